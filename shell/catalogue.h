@@ -61,6 +61,14 @@ struct AssetCatalogueRecord {
 
 extern AssetCatalogueRecord AssetCatalogue;
 
+// Start-up steps: the two colour values, then the single images, sound
+// effects and tile sheets in catalogue order. Load results are not tested.
+void LoadAssetCatalogue();
+// Start-up steps: BackgroundImage and WhiteScreenImage, each drawn on the back
+// buffer, saved to its temporary file and loaded back; ends with a black back
+// buffer, nothing presented.
+void ComposeBackgroundPictures();
+
 // Indexes into AssetCatalogue.SoundEffects.
 enum : int {
     SE_BOMB = 0, SE_CHANGE_LUCKY_COOKIE = 1, SE_DAMAGE = 2, SE_GET_BOMB = 3,
