@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/video.h"
 #include "shell/catalogue.h"
 #include "shell/highscores.h"
 #include "tests/support/headless_game.h"
@@ -52,11 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CutInsideAKey", "[score]\r\n1st=3\r\n2n", {10, 20, 30}, {3, 20, 30}},
         ReadCase{"BeyondIntRange", "[score]\r\n1st=1\r\n2nd=2147483648\r\n3rd=3", {10, 20, 30}, {1, 20, 3}},
         ReadCase{"HugeNumber", "[score]\r\n1st=" + std::string(5000, '9') + "\r\n2nd=2\r\n3rd=3", {10, 20, 30}, {10, 2, 3}},
-        ReadCase{"NotANumber", "[score]\r\n1st=abc\r\n2nd=2\r\n3rd=3", {10, 20, 30}, {10, 20, 30}},
+        // The failed read stops on the "a", so the next skip ends on the LF
+        // and the next number read is the "2" of "2nd".
+        ReadCase{"NotANumber", "[score]\r\n1st=abc\r\n2nd=5\r\n3rd=6", {10, 20, 30}, {10, 2, 3}},
         ReadCase{"Empty", "", {10, 20, 30}, {10, 20, 30}},
         ReadCase{"OnlyWhitespace", " \r\n\t ", {10, 20, 30}, {10, 20, 30}},
         ReadCase{"Binary", std::string("\0\x80\xff\x01\x02\x03\x04\x05-\0", 10), {10, 20, 30}, {10, 20, 30}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(HighScoreReadLong, HeaderWordOfAnyLength) {
     const std::string text = std::string(1 << 20, '#') + "\r\n1st=3\r\n2nd=2\r\n3rd=1";
@@ -243,6 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorWindowCase{"Esc", KEY_ESCAPE, 0, false, 3, -1, 2},
                       ErrorWindowCase{"WindowClosed", 0, 0, true, -1, -1, 2},
                       ErrorWindowCase{"XDoesNotAnswer", KEY_X, 0, true, -1, -1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

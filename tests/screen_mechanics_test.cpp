@@ -6,6 +6,7 @@
 
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "platform/video.h"
 #include "shell/catalogue.h"
 #include "shell/screen.h"

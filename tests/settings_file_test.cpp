@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Empty", "", 0, 0},
         ReadCase{"CutInsideKey", "[settings]\r\nfullscr", 0, 0},
         ReadCase{"Binary", std::string("\0\xff\x01=\x80\0\0\x7f", 8), 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SettingsRead, PreviousValueKeptWhenUnreadable) {
     SettingsRecord s = {7, 8};

@@ -94,13 +94,11 @@ hold_esc() {
     xdotool keyup Escape
 }
 
-SETTINGS=$(printf '[settings]\r\nfullscreen=0\r\ndebugparams=0\r\n')
-SCORES=$(printf '[score]\r\n1st=0\r\n2nd=0\r\n3rd=0\r\n')
+printf '[settings]\r\nfullscreen=0\r\ndebugparams=0\r\n' >"$WORK/init.ini"
+printf '[score]\r\n1st=0\r\n2nd=0\r\n3rd=0\r\n' >"$WORK/score.psf"
 check_data_files() {  # folder, label
-    [ "$(wc -c <"$1/data/init.ini")" = 41 ] && [ "$(cat "$1/data/init.ini")" = "$SETTINGS" ] \
-        || fail "$2: data/init.ini is not the 41 bytes"
-    [ "$(wc -c <"$1/data/score.psf")" = 30 ] && [ "$(cat "$1/data/score.psf")" = "$SCORES" ] \
-        || fail "$2: data/score.psf is not the 30 bytes"
+    cmp -s "$1/data/init.ini" "$WORK/init.ini" || fail "$2: data/init.ini is not the 41 bytes"
+    cmp -s "$1/data/score.psf" "$WORK/score.psf" || fail "$2: data/score.psf is not the 30 bytes"
 }
 check_no_temp_files() {  # folder, label
     local left

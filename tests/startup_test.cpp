@@ -3,16 +3,18 @@
 // platform start, the composed pictures and missing assets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/video.h"
 #include "shell/catalogue.h"
 #include "shell/game.h"
-#include "tests/support/headless_game.h"
 #include "tests/support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -130,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"[settings]\r\nfullscreen=1\r\ndebugparams=0\r\n", 0},
                       ModeCase{"[settings]\r\nfullscreen=0\r\ndebugparams=1\r\n", 1},
                       ModeCase{"[settings]\r\nfullscreen=2\r\ndebugparams=0\r\n", 1},
-                      ModeCase{"[settings]\r\nfullscreen=-1\r\ndebugparams=0\r\n", 1}));
+                      ModeCase{"[settings]\r\nfullscreen=-1\r\ndebugparams=0\r\n", 1}),
+    [](const auto& param) {
+        return std::string(param.index == 0 ? "NoFile" : "FullScreen") + std::to_string(param.index);
+    });
 
 // A quit seen at the end of the start-up: both pictures were made, the
 // high-score file is never touched, and the exit path runs.
@@ -176,20 +181,58 @@ TEST(StartupFailure, FailedStartEndsWithMinusOneAndWritesNothing) {
     headless::FailStart(false);
 }
 
-// The game's own pictures and sounds, some of them missing: the start-up and
-// the files are as usual, only those handles are invalid.
+// Small files of our own, so that these checks do not hang on the generated
+// assets: a 24-bit BMP of solid tiles and a short WAV.
+void WriteBmp(const std::string& path, int width, int height, uint32_t (*colour)(int x, int y)) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + static_cast<uint32_t>(row * height);
+    std::string b(size, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = colour(x, y);
+            const size_t at = 54 + static_cast<size_t>((height - 1 - y) * row + x * 3);
+            b[at] = static_cast<char>(c & 0xFF);
+            b[at + 1] = static_cast<char>((c >> 8) & 0xFF);
+            b[at + 2] = static_cast<char>((c >> 16) & 0xFF);
+        }
+    std::ofstream(path, std::ios::binary) << b;
+}
+
+void WriteWav(const std::string& path) {
+    std::string b = std::string("RIFF") + std::string(4, '\0') + "WAVEfmt " +
+                    std::string("\x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0", 20) +
+                    "data" + std::string("\x10\0\0\0", 4) + std::string(16, '\x10');
+    b[4] = static_cast<char>(b.size() - 8);
+    std::ofstream(path, std::ios::binary) << b;
+}
+
+// MapTiles tile k is a solid colour of its own.
+uint32_t MapTileColour(int x, int) { return 0x102030u + 0x150B07u * static_cast<uint32_t>(x / 40); }
+uint32_t Grey(int, int) { return 0x808080; }
+
+// Pictures and sounds missing: the start-up and the files are as usual,
+// only those handles are invalid.
 TEST(StartupAssets, MissingFilesOnlyLoseTheirHandles) {
     ScratchRunFolder folder(ScratchRunFolder::WithoutAssets);
-    const std::vector<std::string> missing = {"img/title.bmp", "img/enemy2.bmp",
-                                              "sound/se_damage.wav"};
-    for (const char* sub : {"img", "sound"}) {
-        fs::create_directory(sub);
-        for (const auto& entry : fs::directory_iterator(fs::path(RunDir()) / sub)) {
-            const std::string name = std::string(sub) + "/" + entry.path().filename().string();
-            if (std::find(missing.begin(), missing.end(), name) == missing.end())
-                fs::create_symlink(entry.path(), name);
-        }
-    }
+    fs::create_directory("img");
+    fs::create_directory("sound");
+    WriteBmp("img/item_heart.bmp", 30, 30, Grey);
+    WriteBmp("img/enemy1.bmp", 100, 50, Grey);
+    WriteWav("sound/se_bomb.wav");
+    // Missing: every other file, among them img/title.bmp, img/enemy2.bmp
+    // and sound/se_damage.wav.
     headless::Enable();
     headless::SetPollHook([](int poll, int64_t) {
         if (poll == 2) headless::CloseWindow();
@@ -208,14 +251,28 @@ TEST(StartupAssets, MissingFilesOnlyLoseTheirHandles) {
     EXPECT_FALSE(folder.Exists("tmp_bg.ptg"));
 }
 
-using ComposedPictures = HeadlessGameTest;
+// The start-up's composition over a map sheet of ten solid tiles.
+class ComposedPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory("img");
+        WriteBmp("img/mapchip.bmp", 400, 40, MapTileColour);
+        headless::Enable();
+        ASSERT_EQ(StartLibrary(), 0);
+        SelectDrawTarget(-2);
+        LoadAssetCatalogue();
+        ComposeBackgroundPictures();
+    }
+    void TearDown() override { EndLibrary(); }
+    ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
+};
 
-// Whether the 40x40 square at (x, y) of the background shows MapTiles tile t.
+// Whether every pixel of the 40x40 square at (x, y) has tile t's colour.
 bool SquareShowsTile(int x, int y, int tile) {
     for (int dy = 0; dy < 40; ++dy)
         for (int dx = 0; dx < 40; ++dx)
             if ((headless::ImagePixel(AssetCatalogue.BackgroundImage, x + dx, y + dy) & 0xFFFFFF) !=
-                (headless::ImagePixel(AssetCatalogue.MapTiles[tile], dx, dy) & 0xFFFFFF))
+                MapTileColour(40 * tile, 0))
                 return false;
     return true;
 }
@@ -225,15 +282,11 @@ TEST_F(ComposedPictures, BackgroundHasTheMapTiles) {
     ASSERT_TRUE(headless::ImageInfo(AssetCatalogue.BackgroundImage, &w, &h));
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
-    // The named squares, and that their tiles differ (else the check is blind).
     struct Case {
         int x, y, tile;
     } named[] = {{0, 0, 2}, {600, 440, 5}, {40, 40, 1}, {80, 40, 0}, {40, 80, 0}, {600, 0, 3},
                  {0, 440, 4}, {320, 0, 6}, {320, 440, 7}, {600, 200, 9}};
-    for (const Case& c : named) {
-        EXPECT_TRUE(SquareShowsTile(c.x, c.y, c.tile)) << c.x << "," << c.y;
-        EXPECT_FALSE(SquareShowsTile(c.x, c.y, c.tile == 0 ? 1 : 0)) << c.x << "," << c.y;
-    }
+    for (const Case& c : named) EXPECT_TRUE(SquareShowsTile(c.x, c.y, c.tile)) << c.x << "," << c.y;
     for (int j = 1; j <= 10; ++j) EXPECT_TRUE(SquareShowsTile(0, 40 * j, 8)) << "row " << j;
     for (int j = 0; j < 12; ++j)
         for (int i = 0; i < 16; ++i)
