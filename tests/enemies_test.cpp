@@ -2,6 +2,8 @@
 // order of the updates, lifetimes across the field, and the enemy hit.
 #include "tests/support/field_rules.h"
 
+#include <algorithm>
+
 namespace {
 
 struct SpawnCase {
@@ -174,7 +176,7 @@ TEST_F(FieldRulesTest, WaveEnemiesCrossOnceAndEndTheWave) {
             for (int k = 0; k < w.count; ++k)
                 if (left[k] == 0 && Enemy2.Active[k] == 0) left[k] = pass;
         }
-        EXPECT_EQ(pass, 621);
+        EXPECT_EQ(pass, *std::max_element(w.leavePass.begin(), w.leavePass.end()));
         for (int k = 0; k < w.count; ++k) {
             EXPECT_EQ(left[k], w.leavePass[k]) << "slot " << k;
             EXPECT_EQ(Enemy2.X[k], w.leftAt[k].first) << "slot " << k;
