@@ -17,7 +17,9 @@
 #include "tests/support/headless_game.h"
 #include "tests/support/named_calls.h"
 
-// Counts allocations made while armed.
+// Counts allocations made while armed. GCC cannot see that the replaced new
+// and delete below pair malloc with free, hence the pragma.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<bool> gCountNew{false};
 static std::atomic<int> gNews{0};
 void* operator new(std::size_t size) {
@@ -134,7 +136,7 @@ TEST_F(DrawTest, OnlyKind2SlotsBelowEnemy2CountAreDrawn) {
     for (int i = 0; i < kEnemy2Slots; ++i) {
         Enemy2.X[i] = 10 * i; Enemy2.Y[i] = 100 + i; Enemy2.Frame[i] = i % 2;
     }
-    const Calls slot[3] = {Img(0, 100, "Enemy2Tiles[0]", 1), Img(10, 101, "Enemy2Tiles[1]", 1),
+    const std::string slot[3] = {Img(0, 100, "Enemy2Tiles[0]", 1), Img(10, 101, "Enemy2Tiles[1]", 1),
                            Img(20, 102, "Enemy2Tiles[0]", 1)};
     for (int count : {0, 1, 3}) {
         SCOPED_TRACE(count);
