@@ -189,7 +189,8 @@ TEST_F(DrawTest, DebugOverlayNeedsDebugParamsOneAndDebugShown) {
         EXPECT_EQ(Calls(c.begin(), c.begin() + hud.size()), hud);
         for (int i = 0; i < k.lines; ++i) {
             const std::string& line = c[hud.size() + i];
-            std::string at = "DrawFormattedText(5," + std::to_string(260 + 20 * i) + ",";
+            std::string at = "DrawFormattedText(5," + std::to_string(260 + 20 * i) + "," +
+                             std::to_string(AssetCatalogue.Black) + ",";
             EXPECT_EQ(line.rfind(at, 0), 0u) << line;
         }
     }
