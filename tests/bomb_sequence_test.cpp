@@ -22,6 +22,7 @@ class BombSequenceTest : public HeadlessGameTest {
 protected:
     void SetUp() override {
         HeadlessGameTest::SetUp();
+        FillMissingImages();
         Settings.DebugParams = 0;
         ResetGame();
         // Ten kind-1 enemies on screen, one kind-2 enemy, a cookie, a held bomb.

@@ -38,6 +38,7 @@ class DrawTest : public HeadlessGameTest {
 protected:
     void SetUp() override {
         HeadlessGameTest::SetUp();
+        FillMissingImages();
         Settings.DebugParams = 0;
         headless::ScriptRandom({1});  // lucky kind 1
         ResetGame();

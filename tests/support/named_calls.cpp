@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/headless.h"
+#include "platform/video.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -34,6 +35,31 @@ const Entry kEntries[] = {
 };
 
 }  // namespace
+
+void FillMissingImages() {
+    struct Size { const char* name; int w, h; };
+    const Size sizes[] = {{"PlayerTiles", 50, 60}, {"Enemy1Tiles", 50, 50},
+                          {"Enemy2Tiles", 200, 150}, {"CookieTiles", 30, 30},
+                          {"ExplosionTiles", 50, 50}, {"HeartImage", 30, 30},
+                          {"BombItemImage", 32, 32}};
+    int colour = 0x203040;
+    for (const Entry& e : kEntries) {
+        int w = 16, h = 16;
+        for (const Size& s : sizes)
+            if (std::string(s.name) == e.name) w = s.w, h = s.h;
+        int32_t* handles = const_cast<int32_t*>(e.handles);
+        for (int i = 0; i < (e.count ? e.count : 1); ++i) {
+            if (handles[i] != -1) continue;
+            colour += 0x0b1713;
+            colour &= 0xffffff;
+            ClearDrawTarget();
+            DrawRectangle(0, 0, w, h, colour | 0x010101, 1);
+            handles[i] = CreateBlankImage(w, h, 0);
+            GetDrawScreenGraph(0, 0, w, h, handles[i], 0);
+        }
+    }
+    ClearDrawTarget();
+}
 
 std::string Tile(const std::string& sheet, int index) {
     return sheet + "[" + std::to_string(index) + "]";

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// Gives every catalogue picture that failed to load (-1) a small solid
+// stand-in of its own colour (sprites at their game size), so drawing tests
+// run on a run folder without the full picture set. Leaves the back buffer
+// cleared.
+void FillMissingImages();
 // The catalogue entry holding this handle ("h<n>" when none does).
 std::string CatalogueName(int handle);
 // The call log since the last clear, names substituted.
