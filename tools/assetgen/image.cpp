@@ -384,3 +384,27 @@ void DrawMapSwapped(Image& img, const Map& map, int x, int y, int scale, const s
 void DrawMap(Image& img, const Map& map, int x, int y, int scale, bool autoOutline) {
     DrawMapSwapped(img, map, x, y, scale, "", autoOutline);
 }
+
+void SealHoles(Image& img, int tw, int th) {
+    for (int ty = 0; ty + th <= img.h; ty += th)
+        for (int tx = 0; tx + tw <= img.w; tx += tw) {
+            std::vector<char> open(size_t(tw) * size_t(th), 0);
+            std::vector<std::pair<int, int>> stack;
+            for (int x = 0; x < tw; ++x) stack.push_back({x, 0}), stack.push_back({x, th - 1});
+            for (int y = 0; y < th; ++y) stack.push_back({0, y}), stack.push_back({tw - 1, y});
+            while (!stack.empty()) {
+                auto [x, y] = stack.back();
+                stack.pop_back();
+                if (x < 0 || y < 0 || x >= tw || y >= th) continue;
+                char& o = open[size_t(y) * size_t(tw) + size_t(x)];
+                if (o || img.at(tx + x, ty + y).a >= 128) continue;
+                o = 1;
+                stack.push_back({x + 1, y}), stack.push_back({x - 1, y});
+                stack.push_back({x, y + 1}), stack.push_back({x, y - 1});
+            }
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x)
+                    if (!open[size_t(y) * size_t(tw) + size_t(x)] && img.at(tx + x, ty + y).a < 128)
+                        img.at(tx + x, ty + y) = kInk;
+        }
+}

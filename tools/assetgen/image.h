@@ -46,6 +46,9 @@ void Blit(Image& dst, const Image& src, int x, int y, int scale = 1);
 void BlitPart(Image& dst, const Image& src, int sx, int sy, int w, int h, int x, int y, int scale = 1);
 // Surrounds every covered pixel with a ring of the given colour (thickness in pixels).
 void Outline(Image& img, Rgba c, int thick = 1);
+// Fills see-through pixels that the tile's border cannot reach (holes the
+// floor would show through) with ink, tile by tile.
+void SealHoles(Image& img, int tw, int th);
 // Multiplies colours (not alpha) by a factor.
 void Tint(Image& img, float r, float g, float b);
 

@@ -415,6 +415,7 @@ Image PlayerSheet() {
     DrawMap(img, PlayerWalk(1), 50, 0, 2);
     DrawMapSwapped(img, PlayerHurt(), 100, 0, 2, "sp");
     DrawMapSwapped(img, PlayerBurnt(), 150, 0, 2, kSootSwap);
+    SealHoles(img, 50, 60);
     return img;
 }
 
@@ -429,6 +430,7 @@ Image Enemy1Sheet() {
     Image img = Tiles(2, 1, 50, 50);
     DrawMap(img, kBatUp, 0, 4, 2);
     DrawMap(img, kBatDown, 50, 4, 2);
+    SealHoles(img, 50, 50);
     return img;
 }
 
@@ -436,6 +438,7 @@ Image Enemy2Sheet() {
     Image img = Tiles(2, 1, 200, 150);
     DrawMap(img, Pumpkin(0), 0, 2, 4);
     DrawMap(img, Pumpkin(1), 200, 2, 4);
+    SealHoles(img, 200, 150);
     return img;
 }
 
@@ -452,24 +455,28 @@ Image CookieSheet() {
     DrawMap(img, CookieIced(), 30, 0, 2);
     DrawMap(img, CookieStar(), 60, 0, 2);
     DrawMap(img, CookieBurnt(), 90, 0, 2);
+    SealHoles(img, 30, 30);
     return img;
 }
 
 Image HeartItem() {
     Image img(30, 30);
     DrawMap(img, kHeart, 0, 1, 2);
+    SealHoles(img, 30, 30);
     return img;
 }
 
 Image BombItem() {
     Image img(32, 32);
     DrawMap(img, BombMap(true), 0, 0, 2);
+    SealHoles(img, 32, 32);
     return img;
 }
 
 Image ExplosionSheet() {
     Image img = Tiles(6, 1, 50, 50);
     for (int s = 0; s < 6; ++s) Blit(img, ExplosionStage(s), 50 * s, 0, 2);
+    SealHoles(img, 50, 50);
     return img;
 }
 
@@ -477,6 +484,7 @@ Image LifeSheet() {
     Image img = Tiles(2, 1, 32, 32);
     DrawMapSwapped(img, kHeart, 1, 2, 2, "rARhwapa");
     DrawMap(img, kHeart, 33, 2, 2);
+    SealHoles(img, 32, 32);
     return img;
 }
 
@@ -484,6 +492,7 @@ Image BombIconSheet() {
     Image img = Tiles(2, 1, 32, 36);
     DrawMapSwapped(img, BombMap(false), 0, 2, 2, "UANHiAwaBA");
     DrawMap(img, BombMap(true), 32, 2, 2);
+    SealHoles(img, 32, 36);
     return img;
 }
 

@@ -165,8 +165,14 @@ Image MenuButtonBackings() {
     return img;
 }
 
+// Captions sit between key glyphs: the menu's first one and the page-turn
+// one have the next glyph 115 and 130 pixels on, so every caption keeps
+// within 112 pixels.
 Image MenuHelp() {
-    return TextColumn(150, 30, {"Select", "Choose", "Back", "Reset scores", "Turn the page"}, Whiteish(17, 2), -1);
+    Image img(150, 150);
+    const char* texts[5] = {"Select", "Choose", "Back", "Reset", "Turn page"};
+    for (int k = 0; k < 5; ++k) DrawTextIn(img, 2, 30 * k, 110, 30, texts[k], Whiteish(17, 2), -1);
+    return img;
 }
 
 Image ResultLabels() { return TextColumn(140, 30, {"SCORE", "TIME", "HIGH SCORES"}, Gold(22, 2)); }
