@@ -91,6 +91,9 @@ struct ModeCase {
     const char* settings;  // nullptr: no settings file
     int windowed;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << (c.settings ? "settings file" : "no settings file") << ", windowed " << c.windowed;
+}
 
 class StartupOrder : public ::testing::TestWithParam<ModeCase> {};
 
