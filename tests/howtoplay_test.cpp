@@ -21,14 +21,12 @@ constexpr int64_t kFirstPassMs = 510;  // two fades of 18 x 10 ms, then 150 ms
 
 class HowToPlayTest : public HeadlessGameTest {
 protected:
-    void SetUp() override {
-        HeadlessGameTest::SetUp();
+    int32_t Run() {
+        // The menu as the menu last presented it.
+        SetBrightness(255, 255, 255);
         DrawImageAt(0, 0, AssetCatalogue.MenuBackImage, 0);
         PresentFrame();
         menuHash = headless::HashPixels(headless::LastPresented().data());
-    }
-
-    int32_t Run() {
         headless::ClearSoundLog();
         script.Start();
         recorder.Start();

@@ -28,11 +28,6 @@ protected:
         HeadlessGameTest::SetUp();
         HighScores = {{120, 45, 0}, 0};
         folder->Write("data/score.psf", kSavedFile);
-        // The menu as the menu last presented it.
-        DrawImageAt(0, 0, AssetCatalogue.MenuBackImage, 0);
-        DrawImageAt(20, 25, AssetCatalogue.TitleImage, 1);
-        PresentFrame();
-        menuHash = headless::HashPixels(headless::LastPresented().data());
         // The page as the fade-in ends, and any frame with the reset window.
         recorder.KeepPixels = [](const PresentedFrame& f) {
             return f.TimeMs == 350 || std::find(f.Draws.begin(), f.Draws.end(),
@@ -41,6 +36,12 @@ protected:
     }
 
     int32_t Run() {
+        // The menu as the menu last presented it.
+        SetBrightness(255, 255, 255);
+        DrawImageAt(0, 0, AssetCatalogue.MenuBackImage, 0);
+        DrawImageAt(20, 25, AssetCatalogue.TitleImage, 1);
+        PresentFrame();
+        menuHash = headless::HashPixels(headless::LastPresented().data());
         headless::ClearSoundLog();
         script.Start();
         recorder.Start();
