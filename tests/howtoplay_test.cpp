@@ -12,6 +12,7 @@
 #include "shell/catalogue.h"
 #include "shell/pages.h"
 #include "tests/support/headless_game.h"
+#include "tests/support/named_calls.h"
 #include "tests/support/scripted_input.h"
 
 namespace {
@@ -21,6 +22,11 @@ constexpr int64_t kFirstPassMs = 510;  // two fades of 18 x 10 ms, then 150 ms
 
 class HowToPlayTest : public HeadlessGameTest {
 protected:
+    void SetUp() override {
+        HeadlessGameTest::SetUp();
+        FillMissingImages();  // stand-ins while the picture set is incomplete
+    }
+
     int32_t Run() {
         // The menu as the menu last presented it.
         SetBrightness(255, 255, 255);

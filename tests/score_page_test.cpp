@@ -12,6 +12,7 @@
 #include "shell/highscores.h"
 #include "shell/pages.h"
 #include "tests/support/headless_game.h"
+#include "tests/support/named_calls.h"
 #include "tests/support/scripted_input.h"
 
 namespace {
@@ -26,6 +27,7 @@ class ScorePageTest : public HeadlessGameTest {
 protected:
     void SetUp() override {
         HeadlessGameTest::SetUp();
+        FillMissingImages();  // stand-ins while the picture set is incomplete
         HighScores = {{120, 45, 0}, 0};
         folder->Write("data/score.psf", kSavedFile);
         // The page as the fade-in ends, and any frame with the reset window.
