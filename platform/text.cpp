@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -87,14 +88,19 @@ static TTF_Font* CurrentFont() {
 // Coverage (0..255) of the colour over the back buffer, (x, y) the top-left.
 template <typename Coverage>
 static void BlendCoverage(int x, int y, int w, int h, uint32_t colour, Coverage coverage) {
-    for (int row = 0; row < h; ++row) {
-        const int dy = y + row;
-        if (dy < 0 || dy >= ScreenH) continue;
-        for (int col = 0; col < w; ++col) {
-            const int dx = x + col;
-            if (dx < 0 || dx >= ScreenW) continue;
-            const int c = coverage(row, col);
-            if (c) PutPixel(&Back[dy * ScreenW + dx], colour, c);
+    const int64_t r0 = std::max<int64_t>(0, -int64_t{y}), r1 = std::min<int64_t>(h, ScreenH - int64_t{y});
+    const int64_t c0 = std::max<int64_t>(0, -int64_t{x}), c1 = std::min<int64_t>(w, ScreenW - int64_t{x});
+    // Solid pixels at full brightness without blending are the colour itself.
+    const bool plain = !Draw.blend && Draw.r == 255 && Draw.g == 255 && Draw.b == 255;
+    for (int64_t row = r0; row < r1; ++row) {
+        uint32_t* d = &Back[(y + row) * ScreenW];
+        for (int64_t col = c0; col < c1; ++col) {
+            const int c = coverage(static_cast<int>(row), static_cast<int>(col));
+            if (c == 0) continue;
+            if (plain && c == 255)
+                d[x + col] = colour;
+            else
+                PutPixel(&d[x + col], colour, c);
         }
     }
 }
