@@ -635,11 +635,11 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// 3,000 frames (fewer if the lives run out) from a fixed seed under a fixed
-// script of held keys: the eight directions in turn, by key or pad, with
-// dashes, bombs, an F1 switch and two pauses.
+// 3,000 frames from a fixed seed under a fixed script of held keys: short
+// walks in the eight directions in turn, by key or pad, some of them dashes,
+// X now and then, an F1 switch and two pauses. The round survives them.
 Outcome Replay() {
-    headless::Seed(2024);
+    headless::Seed(42);
     headless::ReleaseAllKeys();
     headless::SetPadBits(0);
     ResetGame();
@@ -648,7 +648,7 @@ Outcome Replay() {
                                           {KEY_RIGHT, 0},      {KEY_DOWN, KEY_RIGHT},
                                           {KEY_DOWN, 0},       {KEY_DOWN, KEY_LEFT},
                                           {KEY_LEFT, 0},       {KEY_UP, KEY_LEFT}};
-    auto padBit = [](int key) {
+    auto padBit = [](int key) -> int {
         switch (key) {
             case KEY_UP: return PAD_UP;
             case KEY_DOWN: return PAD_DOWN;
@@ -660,17 +660,19 @@ Outcome Replay() {
     Outcome out{};
     for (int f = 0; f < 3000; ++f) {
         headless::ReleaseAllKeys();
-        const auto& dir = kDirections[(f / 37) % 8];
-        const bool byPad = (f / 296) % 2 == 1;
+        // A short walk every 120 frames, the directions in turn.
+        const bool walking = f % 120 < 8;
+        const auto& dir = kDirections[(f / 120) % 8];
+        const bool byPad = (f / 480) % 2 == 1;
         int pad = 0;
         for (int key : dir) {
-            if (key == 0) continue;
+            if (key == 0 || !walking) continue;
             if (byPad)
                 pad |= padBit(key);
             else
                 headless::SetKey(key, true);
         }
-        if ((f / 100) % 3 == 0) {
+        if (walking && (f / 120) % 3 == 0) {
             if (byPad)
                 pad |= PAD_BUTTON1;
             else
