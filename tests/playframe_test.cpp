@@ -201,22 +201,102 @@ TEST_F(PlayFrameTest, AQuitDuringTheBombSequenceQuits) {
     EXPECT_EQ(Bomb.AfterBomb, 0);
 }
 
-TEST_F(PlayFrameTest, TheFrameWhereLivesRunOutIsPresentedAndNotFollowedByAWait) {
-    QuietField();
-    Round.Life = 1;
-    KindOneOnPlayer(0);
-    const int presents = headless::PresentCount();
-    const int64_t now = headless::Now();
-    EXPECT_EQ(RunPlayFrame(), PLAY_GAME_OVER);
-    EXPECT_EQ(Round.Life, 0);
-    EXPECT_EQ(headless::PresentCount(), presents + 1);
-    EXPECT_EQ(headless::Now(), now);
+TEST_F(PlayFrameTest, TheFrameWhereLivesRunOutIsPresentedAndPausedBeforeTheGameOver) {
+    for (bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "P held" : "no P");
+        StartRound();
+        QuietField();
+        Round.Life = 1;
+        KindOneOnPlayer(0);
+        headless::SetKey(KEY_P, pause);
+        const int presents = headless::PresentCount();
+        const int64_t now = headless::Now();
+        EXPECT_EQ(RunPlayFrame(), PLAY_GAME_OVER);
+        EXPECT_EQ(Round.Life, 0);
+        EXPECT_EQ(headless::PresentCount(), presents + 1);
+        EXPECT_EQ(headless::Now() - now, pause ? 500 : 0);  // no 17 ms wait
+    }
 }
 
 TEST_F(PlayFrameTest, AFrameWaits17Milliseconds) {
     const int64_t now = headless::Now();
     EXPECT_EQ(RunPlayFrame(), PLAY_CONTINUE);
     EXPECT_EQ(headless::Now() - now, 17);
+}
+
+// ---- the pause -----------------------------------------------------------------
+
+TEST_F(PlayFrameTest, PHeldThroughStopsTheGameForHalfASecondWithNothingDrawn) {
+    headless::SetKey(KEY_P, true);
+    const int presents = headless::PresentCount();
+    headless::LogCalls(true);
+    headless::ClearCallLog();
+    EXPECT_EQ(RunPlayFrame(), PLAY_CONTINUE);
+    headless::LogCalls(false);
+    EXPECT_EQ(headless::PresentCount(), presents + 1);
+    std::vector<std::string> sleeps;
+    for (const auto& call : headless::CallLog())
+        if (call.rfind("Sleep(", 0) == 0) sleeps.push_back(call);
+    EXPECT_EQ(sleeps, (std::vector<std::string>{"Sleep(200)", "Sleep(300)", "Sleep(17)"}));
+}
+
+// P pressed, let go within the first 200 ms, then `keys` pressed after
+// `holdMs`: what the pause leads to, and how long it lasted.
+TEST_F(PlayFrameTest, ThePauseEndsOnPAndLeavesOnROrAQuit) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        bool close;
+        PlayStep result;
+    } cases[] = {
+        {"P again", {KEY_P}, false, PLAY_CONTINUE},
+        {"P and R: P is tested first", {KEY_P, KEY_R}, false, PLAY_CONTINUE},
+        {"R", {KEY_R}, false, PLAY_TO_MENU},
+        {"Esc", {KEY_ESCAPE}, false, PLAY_QUIT},
+        {"window closed", {}, true, PLAY_QUIT},
+    };
+    const int64_t holdMs = 5000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartRound();
+        QuietField();
+        headless::SetKey(KEY_P, true);
+        int64_t released = -1;
+        headless::SetSleepHook([&](int64_t now) {
+            if (released < 0) {
+                headless::SetKey(KEY_P, false);
+                released = now;
+            } else if (now - released >= holdMs) {
+                for (int key : c.keys) headless::SetKey(key, true);
+                if (c.close) headless::CloseWindow();
+            }
+        });
+        const int presents = headless::PresentCount();
+        const int64_t start = headless::Now();
+        EXPECT_EQ(RunPlayFrame(), c.result);
+        headless::SetSleepHook(nullptr);
+        EXPECT_EQ(headless::PresentCount(), presents + 1);
+        const int64_t tail = c.result == PLAY_CONTINUE ? 300 + 17 : 0;
+        EXPECT_EQ(headless::Now() - start, 200 + holdMs + tail);
+    }
+}
+
+TEST_F(PlayFrameTest, APauseOfAnyLengthCountsOneSecondAtMost) {
+    QuietField();
+    headless::SetKey(KEY_P, true);
+    int sleeps = 0;
+    headless::SetSleepHook([&](int64_t) {
+        ++sleeps;
+        if (sleeps == 1) headless::SetKey(KEY_P, false);
+        if (sleeps == 1000) headless::SetKey(KEY_P, true);  // ten seconds on
+    });
+    ASSERT_EQ(RunPlayFrame(), PLAY_CONTINUE);
+    headless::SetSleepHook(nullptr);
+    headless::SetKey(KEY_P, false);
+    EXPECT_EQ(Round.Seconds, 0);  // the frame read the clock before the pause
+    ASSERT_EQ(RunPlayFrame(), PLAY_CONTINUE);
+    EXPECT_EQ(Round.Seconds, 1);
+    EXPECT_EQ(FramesUntil([] { return Round.Seconds == 2; }, 100), 59);
 }
 
 // ---- the bomb --------------------------------------------------------------------
