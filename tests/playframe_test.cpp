@@ -270,6 +270,7 @@ TEST_F(PlayFrameTest, ThePauseEndsOnPAndLeavesOnROrAQuit) {
                 for (int key : c.keys) headless::SetKey(key, true);
                 if (c.close) headless::CloseWindow();
             }
+            if (now - released > holdMs + 2000) headless::CloseWindow();  // never hang
         });
         const int presents = headless::PresentCount();
         const int64_t start = headless::Now();
@@ -289,6 +290,7 @@ TEST_F(PlayFrameTest, APauseOfAnyLengthCountsOneSecondAtMost) {
         ++sleeps;
         if (sleeps == 1) headless::SetKey(KEY_P, false);
         if (sleeps == 1000) headless::SetKey(KEY_P, true);  // ten seconds on
+        if (sleeps > 2000) headless::CloseWindow();         // never hang
     });
     ASSERT_EQ(RunPlayFrame(), PLAY_CONTINUE);
     headless::SetSleepHook(nullptr);
@@ -589,6 +591,23 @@ TEST_F(PlayFrameTest, TheEndOfTreatFeverPicksAnotherLuckyKindWithTheFramesFirstD
         ASSERT_FALSE(headless::RandomLog().empty());
         EXPECT_EQ(headless::RandomLog()[0], 1);
     }
+}
+
+TEST_F(PlayFrameTest, TheLuckyKindIsDrawnBeforeTheWaveSize) {
+    QuietField();
+    Cookie.EnableTreatFever = 1;
+    Cookie.FeverStartSecond = 24;
+    Cookie.LuckyCookie = 0;
+    SetSeconds(29);
+    DueTick();
+    headless::ScriptRandom({1, 0});
+    ASSERT_EQ(RunPlayFrame(), PLAY_CONTINUE);
+    EXPECT_EQ(Round.Seconds, 30);
+    EXPECT_EQ(Cookie.LuckyCookie, 2);
+    EXPECT_EQ(Enemy2.Enemy2Count, 1);
+    ASSERT_GE(headless::RandomLog().size(), 2u);
+    EXPECT_EQ(headless::RandomLog()[0], 1);
+    EXPECT_EQ(headless::RandomLog()[1], 2);
 }
 
 TEST_F(PlayFrameTest, WavesStartAtMultiplesOf30WhenNoneIsOnAndWarnAt31_61_91) {
