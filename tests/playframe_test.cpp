@@ -3,7 +3,10 @@
 // presented frames show what it did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@ protected:
         headless::ReleaseAllKeys();
         headless::SetPadBits(0);
         ResetGame();
+        Enemy2.WaveOn = 0;  // ResetGame leaves it; a test may have started a wave
         Round.SecondTick = GetMillisecondCount(0);
         headless::ScriptRandom({});
         headless::ClearSoundLog();
@@ -728,6 +732,9 @@ TEST_F(PlayFrameTest, LivesAndScoreAreClampedBeforeTheyAreDrawn) {
 
 // ---- replay ------------------------------------------------------------------------
 
+constexpr uint64_t kRecordedPictureSet = 0x169561a1afe0d79eull;
+constexpr uint64_t kRecordedPicture = 0x8a20f3f2d073985aull;
+
 struct Outcome {
     int frames, score, life, seconds;
     uint64_t picture;
@@ -795,13 +802,44 @@ Outcome Replay() {
     return out;
 }
 
+// FNV-1a over the names and bytes of the pictures under img/.
+uint64_t PictureSetDigest() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("img")) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](unsigned char byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    for (const auto& file : files) {
+        for (char ch : file.filename().string()) mix(static_cast<unsigned char>(ch));
+        std::ifstream in(file, std::ios::binary);
+        for (char ch; in.get(ch);) mix(static_cast<unsigned char>(ch));
+    }
+    return h;
+}
+
 TEST_F(PlayFrameTest, AFixedSeedAndKeyScriptReplayTheSameRound) {
     const Outcome first = Replay();
     const Outcome second = Replay();
     EXPECT_EQ(first, second);
-    std::printf("replay: frames %d score %d life %d seconds %d picture %016llx\n", first.frames,
-                first.score, first.life, first.seconds,
-                static_cast<unsigned long long>(first.picture));
+    // Recorded once and checked against the picture: 43 catches (two hearts
+    // requested), two hits, 15 kind-1 enemies at second 50.
+    EXPECT_EQ(first.frames, 3000);
+    EXPECT_EQ(first.score, 15);
+    EXPECT_EQ(first.life, 3);
+    EXPECT_EQ(first.seconds, 50);
+    // The last picture depends on the generated pictures too; its hash is
+    // pinned for the picture set it was recorded with.
+    const uint64_t pictureSet = PictureSetDigest();
+    if (pictureSet == kRecordedPictureSet)
+        EXPECT_EQ(first.picture, kRecordedPicture);
+    else
+        std::printf("picture set %016llx differs from the recorded one: last picture %016llx "
+                    "not compared\n",
+                    static_cast<unsigned long long>(pictureSet),
+                    static_cast<unsigned long long>(first.picture));
 }
 
 }  // namespace
