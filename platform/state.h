@@ -86,6 +86,7 @@ struct Headless {
 };
 extern Headless HL;
 void HeadlessPresent();
+void RunPresentProbe();                     // platform/probe.h, after a present
 int HeadlessPump();
 void HeadlessSlept();                       // runs the sleep hook
 void HeadlessRandom(int n);                 // records n in the random log
