@@ -61,6 +61,10 @@ struct AssetCatalogueRecord {
 
 extern AssetCatalogueRecord AssetCatalogue;
 
+// The background's 16x12 squares, row by row: the MapTiles tile drawn at
+// (40 * column, 40 * row).
+extern const int32_t BackgroundMap[12][16];
+
 // Start-up steps: the two colour values, then the single images, sound
 // effects and tile sheets in catalogue order. Load results are not tested.
 void LoadAssetCatalogue();

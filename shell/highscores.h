@@ -1,5 +1,6 @@
 // The high-score file data/score.psf and the table it holds.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct HighScoresRecord {
@@ -18,3 +19,7 @@ int SaveHighScores();
 // Writes a zeroed file, then zeroes the table: 0; -1 (table untouched) when
 // the file cannot be written.
 int ResetHighScores();
+// The reading of LoadHighScores over the file's bytes: the first word (any
+// length), then for each place four bytes skipped and a number read; a value
+// that cannot be read leaves its place as it was.
+void ReadHighScoresText(const char* data, size_t size, int32_t scores[3]);

@@ -1,5 +1,6 @@
 // The two settings, read once at start-up from data/init.ini.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct SettingsRecord {
@@ -11,3 +12,7 @@ extern SettingsRecord Settings;
 // Start-up step 3 (before the platform starts): fills Settings from
 // data/init.ini, creating the file with zeros when it cannot be opened.
 void LoadSettings();
+// The reading of LoadSettings over the file's bytes: the first word (at most
+// 19 characters), then each key skipped by its length and its number read;
+// a value that cannot be read leaves its field as it was.
+void ReadSettingsText(const char* data, size_t size, SettingsRecord* settings);

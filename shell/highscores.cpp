@@ -1,0 +1,82 @@
+#include "shell/highscores.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
+#include "shell/catalogue.h"
+#include "shell/screen.h"
+#include "shell/textread.h"
+
+HighScoresRecord HighScores = {};
+
+namespace {
+
+const char* const ScorePath = "data/score.psf";
+
+// The file's text; lineEnd decides whether the last value ends its line.
+// The writers go through ReplaceFileContents, so a crash mid-write leaves the
+// previous table on disk.
+int WriteScoreFile(const int32_t scores[3], bool lineEnd) {
+    char text[96];
+    const int length = std::snprintf(text, sizeof text, "[score]\r\n1st=%d\r\n2nd=%d\r\n3rd=%d%s",
+                                     scores[0], scores[1], scores[2], lineEnd ? "\r\n" : "");
+    return ReplaceFileContents(ScorePath, text, static_cast<size_t>(length));
+}
+
+// Shown when the table cannot be written: waits for Z / pad button 1 (0,
+// RankInPlace cleared) or a quit (-1).
+int RunErrorWindow() {
+    Sleep(200);
+    ClearDrawTarget();
+    SetBrightness(255, 255, 255);
+    DrawImageAt(160, 140, AssetCatalogue.ErrorWindowImage, 1);
+    PresentFrame();
+    for (;;) {
+        if (CheckQuit()) return -1;
+        if (ReadJoypad(PAD_KEY_PAD1) & PAD_BUTTON1) break;
+    }
+    ClearDrawTarget();
+    PresentFrame();
+    Sleep(100);
+    HighScores.RankInPlace = 0;
+    return 0;
+}
+
+}  // namespace
+
+void ReadHighScoresText(const char* data, size_t size, int32_t scores[3]) {
+    TextCursor c = MakeTextCursor(data, size);
+    SkipWord(c, -1);  // the header, whatever its length
+    SkipSpace(c);
+    for (int place = 0; place < 3; ++place) {
+        SkipBytes(c, 4);  // "1st=", "2nd=", "3rd=", not compared
+        ReadInteger(c, &scores[place]);
+    }
+}
+
+void LoadHighScores() {
+    std::string bytes;
+    if (!ReadFileBytes(ScorePath, bytes)) {
+        HighScores.Score[0] = HighScores.Score[1] = HighScores.Score[2] = 0;
+        WriteScoreFile(HighScores.Score, true);
+        if (!ReadFileBytes(ScorePath, bytes)) return;
+    }
+    ReadHighScoresText(bytes.data(), bytes.size(), HighScores.Score);
+}
+
+int SaveHighScores() {
+    const int written = WriteScoreFile(HighScores.Score, false);
+    if (written == -1) return RunErrorWindow();
+    return written == 0 ? 0 : -1;
+}
+
+int ResetHighScores() {
+    const int32_t zeros[3] = {0, 0, 0};
+    if (WriteScoreFile(zeros, false) == -1) return -1;
+    HighScores.Score[0] = HighScores.Score[1] = HighScores.Score[2] = 0;
+    return 0;
+}
