@@ -1,0 +1,186 @@
+// Image table: BMP loading, tile sheets, blank images, screen capture and
+// saving the screen as a BMP file.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/headless.h"
+#include "platform/state.h"
+#include "platform/video.h"
+
+namespace plat {
+
+std::vector<Image> Images;
+uint32_t Back[ScreenW * ScreenH];
+
+// Large enough for any picture the game loads; guards the size arithmetic.
+constexpr int MaxSide = 8192;
+
+Image* FindImage(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(Images.size())) return nullptr;
+    Image& im = Images[static_cast<size_t>(handle)];
+    return im.used ? &im : nullptr;
+}
+
+int AddImage(int w, int h) {
+    Image im;
+    im.used = true;
+    im.w = w;
+    im.h = h;
+    im.px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+    Images.push_back(std::move(im));
+    return static_cast<int>(Images.size()) - 1;
+}
+
+void ReleaseImages() {
+    Images.clear();
+    Images.shrink_to_fit();
+}
+
+// A BMP file as one XRGB8888 picture, or false.
+static bool ReadBmp(const char* path, int* w, int* h, std::vector<uint32_t>* px) {
+    if (!path) return false;
+    SDL_Surface* raw = SDL_LoadBMP(path);
+    if (!raw) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return false;
+    bool ok = s->w > 0 && s->h > 0 && s->w <= MaxSide && s->h <= MaxSide;
+    if (ok) {
+        *w = s->w;
+        *h = s->h;
+        px->resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+            uint32_t* out = px->data() + static_cast<size_t>(y) * static_cast<size_t>(s->w);
+            for (int x = 0; x < s->w; ++x) out[x] = row[x] & 0x00FFFFFFu;
+        }
+        SDL_UnlockSurface(s);
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+int LoadImageFile(const char* path, int flags) {
+    if (Logging()) Log("LoadImageFile(%s)", path ? path : "");
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    if (!ReadBmp(path, &w, &h, &px)) return -1;
+    int handle = AddImage(w, h);
+    Images[static_cast<size_t>(handle)].px = std::move(px);
+    return handle;
+}
+
+int LoadImageTiles(const char* path, int tiles, int columns, int rows, int tileWidth,
+                   int tileHeight, int* handles, int flags) {
+    if (Logging())
+        Log("LoadImageTiles(%s,%d,%d,%d,%d,%d)", path ? path : "", tiles, columns, rows, tileWidth,
+            tileHeight);
+    if (!handles || tiles <= 0) return -1;
+    for (int k = 0; k < tiles; ++k) handles[k] = -1;
+    if (columns <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
+    if (columns > MaxSide || rows > MaxSide || tileWidth > MaxSide || tileHeight > MaxSide) return -1;
+    if (static_cast<int64_t>(tiles) > static_cast<int64_t>(columns) * rows) return -1;
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    if (!ReadBmp(path, &w, &h, &px)) return -1;
+    if (static_cast<int64_t>(columns) * tileWidth > w || static_cast<int64_t>(rows) * tileHeight > h)
+        return -1;
+    for (int k = 0; k < tiles; ++k) {
+        int handle = AddImage(tileWidth, tileHeight);
+        Image& tile = Images[static_cast<size_t>(handle)];
+        int x0 = (k % columns) * tileWidth, y0 = (k / columns) * tileHeight;
+        for (int y = 0; y < tileHeight; ++y)
+            std::memcpy(&tile.px[static_cast<size_t>(y) * static_cast<size_t>(tileWidth)],
+                        &px[static_cast<size_t>(y0 + y) * static_cast<size_t>(w) + static_cast<size_t>(x0)],
+                        static_cast<size_t>(tileWidth) * sizeof(uint32_t));
+        handles[k] = handle;
+    }
+    return 0;
+}
+
+int CreateBlankImage(int width, int height, int flags) {
+    if (Logging()) Log("CreateBlankImage(%d,%d)", width, height);
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return -1;
+    return AddImage(width, height);
+}
+
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int useAlpha) {
+    if (Logging()) Log("GetDrawScreenGraph(%d,%d,%d,%d,h%d)", x1, y1, x2, y2, image);
+    Image* im = FindImage(image);
+    if (!im) return -1;
+    // The rectangle, clipped to the screen; copied to the image's top-left.
+    int cx1 = std::max(x1, 0), cy1 = std::max(y1, 0);
+    int cx2 = std::min({x2, ScreenW, cx1 + im->w}), cy2 = std::min({y2, ScreenH, cy1 + im->h});
+    for (int y = cy1; y < cy2; ++y)
+        std::memcpy(&im->px[static_cast<size_t>(y - cy1) * static_cast<size_t>(im->w)],
+                    &Back[y * ScreenW + cx1], static_cast<size_t>(cx2 - cx1) * sizeof(uint32_t));
+    return 0;
+}
+
+int SaveScreenToFile(int x1, int y1, int x2, int y2, const char* path, int type, int jpegQuality,
+                     int jpegSampling, int pngLevel) {
+    if (Logging()) Log("SaveScreenToFile(%d,%d,%d,%d,%s,%d)", x1, y1, x2, y2, path ? path : "", type);
+    if (!path || type != 0) return -1;
+    int cx1 = std::max(x1, 0), cy1 = std::max(y1, 0);
+    int cx2 = std::min(x2, ScreenW), cy2 = std::min(y2, ScreenH);
+    if (cx2 <= cx1 || cy2 <= cy1) return -1;
+    const uint32_t w = static_cast<uint32_t>(cx2 - cx1), h = static_cast<uint32_t>(cy2 - cy1);
+    const uint32_t rowBytes = (w * 3 + 3) & ~3u;
+    const uint32_t dataBytes = rowBytes * h;
+
+    // 14-byte file header and 40-byte info header, little-endian.
+    uint8_t head[54] = {};
+    auto put16 = [&](int at, uint32_t v) { head[at] = uint8_t(v); head[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [&](int at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    head[0] = 'B';
+    head[1] = 'M';
+    put32(2, 54 + dataBytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);   // positive: rows bottom-up
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, dataBytes);
+    put32(38, 2835);   // 72 dpi
+    put32(42, 2835);
+
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return -1;
+    bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
+    std::vector<uint8_t> row(rowBytes, 0);
+    for (int y = cy2 - 1; ok && y >= cy1; --y) {
+        const uint32_t* src = &Back[y * ScreenW + cx1];
+        for (uint32_t x = 0; x < w; ++x) {
+            row[x * 3 + 0] = uint8_t(src[x]);
+            row[x * 3 + 1] = uint8_t(src[x] >> 8);
+            row[x * 3 + 2] = uint8_t(src[x] >> 16);
+        }
+        ok = std::fwrite(row.data(), 1, rowBytes, f) == rowBytes;
+    }
+    if (std::fclose(f) != 0) ok = false;
+    return ok ? 0 : -1;
+}
+
+bool headless::ImageInfo(int handle, int* width, int* height) {
+    Image* im = FindImage(handle);
+    if (!im) return false;
+    if (width) *width = im->w;
+    if (height) *height = im->h;
+    return true;
+}
+
+uint32_t headless::ImagePixel(int handle, int x, int y) {
+    Image* im = FindImage(handle);
+    if (!im || x < 0 || y < 0 || x >= im->w || y >= im->h) return 0;
+    return im->px[static_cast<size_t>(y) * static_cast<size_t>(im->w) + static_cast<size_t>(x)];
+}

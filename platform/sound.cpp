@@ -1,0 +1,163 @@
+// Sound effects and music over SDL2_mixer. Each sound handle owns `buffers`
+// mixer channels and plays on the next one in turn. Without a sound device
+// (even the dummy driver failing) every call succeeds and does nothing.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/sound.h"
+#include "platform/state.h"
+
+namespace plat {
+
+struct Sound {
+    std::string path;
+    int buffers = 1;
+    int next = 0;
+    int firstChannel = 0;
+    Mix_Chunk* chunk = nullptr;
+};
+static std::vector<Sound> Sounds;
+static bool MixerUp = false;
+static int Channels = 0;
+static Mix_Music* Music = nullptr;
+
+static bool TryOpenMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+void OpenSound() {
+    MixerUp = TryOpenMixer();
+    if (!MixerUp) {
+        // No device: SDL does not fall back by itself.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        MixerUp = TryOpenMixer();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (MixerUp) {
+        Mix_Init(MIX_INIT_MP3);
+        Mix_AllocateChannels(0);
+    }
+    Channels = 0;
+}
+
+static void StopMusic() {
+    if (Music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(Music);
+        Music = nullptr;
+    }
+}
+
+void CloseSound() {
+    StopMusic();
+    for (Sound& s : Sounds)
+        if (s.chunk) {
+            if (MixerUp) Mix_HaltChannel(-1);
+            Mix_FreeChunk(s.chunk);
+        }
+    Sounds.clear();
+    if (MixerUp) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        MixerUp = false;
+    }
+    Channels = 0;
+}
+
+// A readable WAV file? (SDL's own reader needs no audio device.)
+static bool WavReadable(const char* path) {
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    if (!rw) return false;
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return false;
+    SDL_FreeWAV(data);
+    return true;
+}
+
+static Sound* FindSound(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(Sounds.size())) return nullptr;
+    return &Sounds[static_cast<size_t>(handle)];
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+int LoadSoundFile(const char* path, int buffers, int unused) {
+    if (Logging()) Log("LoadSoundFile(%s,%d)", path ? path : "", buffers);
+    if (!path) return -1;
+    Sound s;
+    s.path = path;
+    s.buffers = std::clamp(buffers, 1, 16);
+    if (MixerUp && !HL.enabled) {
+        s.chunk = Mix_LoadWAV(path);
+        if (!s.chunk) return -1;
+        s.firstChannel = Channels;
+        Channels += s.buffers;
+        Mix_AllocateChannels(Channels);
+    } else if (!WavReadable(path)) {
+        return -1;
+    }
+    Sounds.push_back(std::move(s));
+    return static_cast<int>(Sounds.size()) - 1;
+}
+
+int PlaySoundHandle(int handle, int playType, int fromStart) {
+    if (Logging()) Log("PlaySoundHandle(h%d,%d,%d)", handle, playType, fromStart);
+    Sound* s = FindSound(handle);
+    if (!s) return -1;
+    if (HL.enabled && HL.noSound) return 0;
+    const int buffer = s->next;
+    s->next = (s->next + 1) % s->buffers;
+    if (HL.enabled) {
+        LogEffect(handle, buffer);
+    } else if (s->chunk) {
+        Mix_HaltChannel(s->firstChannel + buffer);
+        Mix_PlayChannel(s->firstChannel + buffer, s->chunk, 0);
+    }
+    return 0;
+}
+
+int PlayMusicFile(const char* path, int playType) {
+    if (Logging()) Log("PlayMusicFile(%s,%d)", path ? path : "", playType);
+    if (!path) return -1;
+    if (HL.enabled) {
+        if (HL.noSound) return 0;
+        LogMusic(path, playType);
+        SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+        if (!rw) return -1;
+        SDL_RWclose(rw);
+        return 0;
+    }
+    if (!MixerUp) return 0;
+    StopMusic();
+    Music = Mix_LoadMUS(path);
+    if (!Music) return -1;
+    return Mix_PlayMusic(Music, playType == 3 ? -1 : 0) == 0 ? 0 : -1;
+}
+
+int StopMusicPlayback() {
+    if (Logging()) Log("StopMusicPlayback()");
+    if (HL.enabled) {
+        if (!HL.noSound) LogStopMusic();
+        return 0;
+    }
+    StopMusic();
+    return 0;
+}
+
+std::string headless::SoundPath(int handle) {
+    Sound* s = FindSound(handle);
+    return s ? s->path : std::string();
+}

@@ -1,0 +1,100 @@
+// Internal to platform/: the state the device files share. The game never
+// includes this; it talks to the platform through system.h, video.h,
+// sound.h and input.h only.
+#pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+constexpr int ScreenW = 640;
+constexpr int ScreenH = 480;
+
+// ---- images and the back buffer (images.cpp, draw.cpp) ----------------------
+struct Image {
+    bool used = false;
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;   // XRGB8888, top byte always 0
+};
+extern std::vector<Image> Images;
+extern uint32_t Back[ScreenW * ScreenH];
+Image* FindImage(int handle);   // nullptr for an invalid handle
+int AddImage(int w, int h);     // a black image, returns its handle
+void ReleaseImages();
+
+// Draw state set by SetBrightness / SetBlendMode, also used by text.cpp.
+struct DrawState {
+    int r = 255, g = 255, b = 255;
+    int blend = 0, alpha = 255;
+};
+extern DrawState Draw;
+void ResetDrawState();
+// Blends one source pixel onto *d under the brightness and blend mode, with
+// an extra coverage (0..255) for anti-aliased text.
+void PutPixel(uint32_t* d, uint32_t s, int coverage);
+
+// ---- text (text.cpp) ----------------------------------------------------------
+void ReleaseFonts();
+
+// ---- system (system.cpp) ----------------------------------------------------------
+struct Requests {
+    std::string title = "TREAT FEVER";
+    int iconId = 0;
+    int width = ScreenW, height = ScreenH, bits = 32, hz = 60;
+    int windowed = 1;
+    int cursorShown = 1;
+};
+extern Requests Req;
+extern bool Started;
+extern std::mt19937 Rng;
+
+// ---- window and input (window.cpp, input.cpp) -----------------------------------
+bool OpenWindow();      // false when the window cannot open
+void CloseWindow();
+void ApplyCursor();
+void ShowBackBuffer();
+int PumpWindow();       // PumpMessages for the real window
+bool RealKeyDown(int scanCode);
+int RealPadBits();
+void OpenPads();
+void ClosePads();
+void HandlePadEvent(const void* sdlEvent);
+// The SDL scancode for a DirectInput scan code, or 0 when unmapped.
+int ScancodeFor(int dikCode);
+
+// ---- sound (sound.cpp) ----------------------------------------------------------------
+void OpenSound();
+void CloseSound();
+
+// ---- headless (headless.cpp) ---------------------------------------------------------------
+struct Headless {
+    bool enabled = false;
+    bool failStart = false;
+    bool noSound = false;
+    int64_t now = 0;
+    bool keys[256] = {};
+    int padBits = 0;
+    bool closed = false;
+    int polls = 0;
+    int presents = 0;
+    uint32_t seed = 1;
+    std::vector<int> script;
+    size_t scriptPos = 0;
+    bool logCalls = false;
+};
+extern Headless HL;
+void HeadlessPresent();
+int HeadlessPump();
+void HeadlessRandom(int n);                 // records n in the random log
+bool HeadlessScripted(int n, int* value);   // next scripted value, if any
+void LogEffect(int handle, int buffer);
+void LogMusic(const char* path, int playType);
+void LogStopMusic();
+
+// Call log: printf-style, kept only while LogCalls(true).
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline bool Logging() { return HL.logCalls; }
+
+}  // namespace plat

@@ -1,0 +1,251 @@
+// The high-score file: the reader over odd contents, the three writers' exact
+// bytes, the error window and the failures of writing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <sys/resource.h>
+
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "shell/catalogue.h"
+#include "shell/highscores.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/run_folder.h"
+
+namespace {
+
+const std::string CreatedFile = "[score]\r\n1st=0\r\n2nd=0\r\n3rd=0\r\n";
+const std::string ResetFile = "[score]\r\n1st=0\r\n2nd=0\r\n3rd=0";
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    int before[3];
+    int after[3];
+};
+
+class HighScoreRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(HighScoreRead, ValuesAsReadByPosition) {
+    const ReadCase& c = GetParam();
+    int32_t scores[3] = {c.before[0], c.before[1], c.before[2]};
+    ReadHighScoresText(c.text.data(), c.text.size(), scores);
+    EXPECT_EQ(scores[0], c.after[0]);
+    EXPECT_EQ(scores[1], c.after[1]);
+    EXPECT_EQ(scores[2], c.after[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighScoreRead,
+    ::testing::Values(
+        ReadCase{"Created", CreatedFile, {5, 5, 5}, {0, 0, 0}},
+        ReadCase{"NoLineEndAtTheEnd", "[score]\r\n1st=120\r\n2nd=45\r\n3rd=7", {0, 0, 0}, {120, 45, 7}},
+        ReadCase{"Negative", "[score]\r\n1st=-5\r\n2nd=-0\r\n3rd=-2147483648", {1, 1, 1}, {-5, 0, -2147483647 - 1}},
+        ReadCase{"AnyFourKeyBytes", std::string("[score]\r\nabcd7\r\n\x01\x02\xff=8\r\n====9", 28), {0, 0, 0}, {7, 8, 9}},
+        ReadCase{"FortyCharacterFirstLine", std::string(40, 'S') + "\r\n1st=3\r\n2nd=2\r\n3rd=1", {0, 0, 0}, {3, 2, 1}},
+        ReadCase{"BareLineFeedsAndBlankLines", "\n\n[score]\n\n1st=3\n2nd=2\n\n3rd=1", {0, 0, 0}, {3, 2, 1}},
+        ReadCase{"CutAfterThirdLine", "[score]\r\n1st=3\r\n2nd=2\r\n", {10, 20, 30}, {3, 2, 30}},
+        ReadCase{"CutInsideAKey", "[score]\r\n1st=3\r\n2n", {10, 20, 30}, {3, 20, 30}},
+        ReadCase{"BeyondIntRange", "[score]\r\n1st=1\r\n2nd=2147483648\r\n3rd=3", {10, 20, 30}, {1, 20, 3}},
+        ReadCase{"HugeNumber", "[score]\r\n1st=" + std::string(5000, '9') + "\r\n2nd=2\r\n3rd=3", {10, 20, 30}, {10, 2, 3}},
+        // The failed read stops on the "a", so the next skip ends on the LF
+        // and the next number read is the "2" of "2nd".
+        ReadCase{"NotANumber", "[score]\r\n1st=abc\r\n2nd=5\r\n3rd=6", {10, 20, 30}, {10, 2, 3}},
+        ReadCase{"Empty", "", {10, 20, 30}, {10, 20, 30}},
+        ReadCase{"OnlyWhitespace", " \r\n\t ", {10, 20, 30}, {10, 20, 30}},
+        ReadCase{"Binary", std::string("\0\x80\xff\x01\x02\x03\x04\x05-\0", 10), {10, 20, 30}, {10, 20, 30}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(HighScoreReadLong, HeaderWordOfAnyLength) {
+    const std::string text = std::string(1 << 20, '#') + "\r\n1st=3\r\n2nd=2\r\n3rd=1";
+    int32_t scores[3] = {};
+    ReadHighScoresText(text.data(), text.size(), scores);
+    EXPECT_EQ(scores[0], 3);
+    EXPECT_EQ(scores[1], 2);
+    EXPECT_EQ(scores[2], 1);
+}
+
+class HighScoreFile : public HeadlessGameTest {
+protected:
+    void SetTable(int a, int b, int c) {
+        HighScores.Score[0] = a;
+        HighScores.Score[1] = b;
+        HighScores.Score[2] = c;
+    }
+    void ExpectTable(int a, int b, int c) {
+        EXPECT_EQ(HighScores.Score[0], a);
+        EXPECT_EQ(HighScores.Score[1], b);
+        EXPECT_EQ(HighScores.Score[2], c);
+    }
+    std::string File() { return folder->Read("data/score.psf"); }
+    bool NoTempFile() {
+        for (const auto& entry : std::filesystem::directory_iterator(folder->path + "/data"))
+            if (entry.path().filename() != "score.psf") return false;
+        return true;
+    }
+};
+
+TEST_F(HighScoreFile, FirstStartCreatesTheThirtyByteFile) {
+    SetTable(4, 5, 6);
+    LoadHighScores();
+    EXPECT_EQ(File(), CreatedFile);
+    EXPECT_EQ(File().size(), 30u);
+    ExpectTable(0, 0, 0);
+    EXPECT_TRUE(NoTempFile());
+}
+
+TEST_F(HighScoreFile, SavedBytesAndRoundTrip) {
+    struct Case {
+        int a, b, c;
+        std::string bytes;
+    } cases[] = {
+        {120, 45, 0, "[score]\r\n1st=120\r\n2nd=45\r\n3rd=0"},
+        {9999, 12, 0, "[score]\r\n1st=9999\r\n2nd=12\r\n3rd=0"},
+        {-5, 2147483647, -2147483647 - 1, "[score]\r\n1st=-5\r\n2nd=2147483647\r\n3rd=-2147483648"},
+    };
+    EXPECT_EQ(cases[0].bytes.size(), 31u);
+    EXPECT_EQ(cases[1].bytes.size(), 32u);
+    for (const Case& c : cases) {
+        SetTable(c.a, c.b, c.c);
+        EXPECT_EQ(SaveHighScores(), 0);
+        EXPECT_EQ(File(), c.bytes);
+        SetTable(1, 1, 1);
+        LoadHighScores();
+        ExpectTable(c.a, c.b, c.c);
+        EXPECT_TRUE(NoTempFile());
+    }
+}
+
+TEST_F(HighScoreFile, ResetWritesZerosAndRoundTrips) {
+    folder->Write("data/score.psf", "[score]\r\n1st=300\r\n2nd=200\r\n3rd=100");
+    LoadHighScores();
+    ExpectTable(300, 200, 100);
+    EXPECT_EQ(ResetHighScores(), 0);
+    EXPECT_EQ(File(), ResetFile);
+    EXPECT_EQ(File().size(), 28u);
+    ExpectTable(0, 0, 0);
+    SetTable(9, 9, 9);
+    LoadHighScores();
+    ExpectTable(0, 0, 0);
+    EXPECT_TRUE(NoTempFile());
+}
+
+// The file's path taken by a folder: it exists but cannot be written.
+TEST_F(HighScoreFile, ResetThatCannotWriteChangesNothing) {
+    std::filesystem::create_directory(folder->path + "/data/score.psf");
+    SetTable(30, 20, 10);
+    EXPECT_EQ(ResetHighScores(), -1);
+    ExpectTable(30, 20, 10);
+    EXPECT_TRUE(std::filesystem::is_directory(folder->path + "/data/score.psf"));
+    EXPECT_TRUE(NoTempFile());
+
+    std::filesystem::remove_all(folder->path + "/data");
+    EXPECT_EQ(ResetHighScores(), -1);
+    ExpectTable(30, 20, 10);
+    EXPECT_FALSE(folder->Exists("data"));
+}
+
+TEST_F(HighScoreFile, NoDataFolderLeavesTheTableZero) {
+    std::filesystem::remove_all(folder->path + "/data");
+    SetTable(7, 7, 7);
+    LoadHighScores();
+    ExpectTable(0, 0, 0);
+    EXPECT_FALSE(folder->Exists("data"));
+}
+
+// A write that fails part-way (the file size limit stands in for a full
+// disk): the save reports it as a failed close and the old table stays.
+TEST_F(HighScoreFile, FailedWriteKeepsTheOldFile) {
+    const std::string old = "[score]\r\n1st=3\r\n2nd=2\r\n3rd=1";
+    folder->Write("data/score.psf", old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    setrlimit(RLIMIT_FSIZE, &small);
+    SetTable(9999, 9999, 9999);
+    const int saveResult = SaveHighScores();
+    const int resetResult = ResetHighScores();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(saveResult, -1);
+    EXPECT_EQ(resetResult, 0);  // the reset does not look at its close
+    EXPECT_EQ(File(), old);
+    EXPECT_TRUE(NoTempFile());
+}
+
+// A folder where no new file can be made but the file itself is writable:
+// the file is written in place, as a plain truncate-and-write would.
+TEST_F(HighScoreFile, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
+    folder->Write("data/score.psf", CreatedFile);
+    std::filesystem::create_directory(folder->path + "/data/score.psf.tmp");
+    SetTable(10, 5, 1);
+    EXPECT_EQ(SaveHighScores(), 0);
+    EXPECT_EQ(File(), "[score]\r\n1st=10\r\n2nd=5\r\n3rd=1");
+}
+
+struct ErrorWindowCase {
+    const char* name;
+    int key;      // held from the start (0: none)
+    int padBits;  // pad bits from the start
+    bool close;   // window closed at the third poll
+    int keyAtPoll;  // -1, or the poll from which `key` is held
+    int result;
+    int rankInPlace;
+};
+
+class ErrorWindow : public HighScoreFile, public ::testing::WithParamInterface<ErrorWindowCase> {};
+
+TEST_P(ErrorWindow, AnsweredOrQuit) {
+    const ErrorWindowCase& c = GetParam();
+    std::filesystem::remove_all(folder->path + "/data");
+    SetTable(100, 50, 20);
+    HighScores.RankInPlace = 2;
+    SetBrightness(0, 0, 0);  // the screen before was faded out
+    headless::SetPadBits(c.padBits);
+    if (c.keyAtPoll < 0 && c.key) headless::SetKey(c.key, true);
+    headless::SetPollHook([&](int poll, int64_t) {
+        if (c.close && poll == 2) headless::CloseWindow();
+        if (c.keyAtPoll >= 0 && poll == c.keyAtPoll) headless::SetKey(c.key, true);
+    });
+    int shown = 0;
+    headless::SetPresentHook([&](int) { ++shown; });
+    headless::LogCalls(true);
+    const int64_t start = headless::Now();
+    EXPECT_EQ(SaveHighScores(), c.result);
+    // The window drawn at full brightness, colour-keyed, then presented.
+    const std::vector<std::string>& log = headless::CallLog();
+    const std::vector<std::string> shownWindow = {
+        "ClearDrawTarget()", "SetBrightness(255,255,255)",
+        "DrawImageAt(160,140,h" + std::to_string(AssetCatalogue.ErrorWindowImage) + ",1)",
+        "PresentFrame()"};
+    EXPECT_NE(std::search(log.begin(), log.end(), shownWindow.begin(), shownWindow.end()), log.end());
+    EXPECT_EQ(HighScores.RankInPlace, c.rankInPlace);
+    ExpectTable(100, 50, 20);
+    if (c.result == 0) {
+        EXPECT_EQ(shown, 2);  // the window, then black
+        EXPECT_EQ(headless::LastPresented()[320 * 240] & 0xFFFFFF, 0u);
+        EXPECT_EQ(headless::Now() - start, 300);
+    } else {
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(headless::Now() - start, 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorWindow,
+    ::testing::Values(ErrorWindowCase{"ZHeldFromPlay", KEY_Z, 0, false, -1, 0, 0},
+                      ErrorWindowCase{"ZLater", KEY_Z, 0, false, 5, 0, 0},
+                      ErrorWindowCase{"PadButton1", 0, PAD_BUTTON1, false, -1, 0, 0},
+                      ErrorWindowCase{"Esc", KEY_ESCAPE, 0, false, 3, -1, 2},
+                      ErrorWindowCase{"WindowClosed", 0, 0, true, -1, -1, 2},
+                      ErrorWindowCase{"XDoesNotAnswer", KEY_X, 0, true, -1, -1, 2}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, in copies of the run folder: the data files it
+# creates, its temporary pictures, Esc held and a closed window as ways out,
+# a second copy refused, and missing pictures and sounds.
+# Usage: shell_startup_test.sh <run dir> <build dir>
+set -uo pipefail
+RUN_DIR=$1
+WORK=$(mktemp -d /tmp/treatfever-shell-XXXXXX)
+XVFB_PID=
+GAME_PID=
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+# Our own lock folder, so that a copy run by another test elsewhere does not
+# count as the running copy.
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$WORK/display")
+
+# A fresh copy of the run folder: program, pictures, sounds, empty data/.
+copy_run_folder() {
+    local dir=$WORK/$1
+    mkdir -p "$dir/data"
+    cp -r "$RUN_DIR/img" "$RUN_DIR/sound" "$RUN_DIR/treatfever" "$dir/"
+    echo "$dir"
+}
+
+# Waits until the game's window exists; prints its id.
+game_window() {
+    for _ in $(seq 200); do
+        local id
+        id=$(xdotool search --name '^TREAT FEVER$' 2>/dev/null | head -1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to 10 s for the game to end; sets STATUS.
+wait_game() {
+    for _ in $(seq 200); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$GAME_PID"; STATUS=timeout
+    else
+        wait "$GAME_PID"; STATUS=$?
+    fi
+    GAME_PID=
+}
+
+# The window manager's close request (WM_DELETE_WINDOW), as a close button sends it.
+close_window() {
+    /usr/bin/python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class Msg(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Msg)]
+d = x.XOpenDisplay(None)
+w = int(sys.argv[1])
+m = Msg(type=33, display=d, window=w, message_type=x.XInternAtom(d, b"WM_PROTOCOLS", 0), format=32)
+m.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, w, 0, 0, ctypes.byref(m))
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XFlush(d)
+PY
+}
+
+hold_esc() {
+    xdotool windowfocus "$1" 2>/dev/null
+    xdotool mousemove --window "$1" 100 100 2>/dev/null
+    xdotool keydown Escape
+    wait_game
+    xdotool keyup Escape
+}
+
+printf '[settings]\r\nfullscreen=0\r\ndebugparams=0\r\n' >"$WORK/init.ini"
+printf '[score]\r\n1st=0\r\n2nd=0\r\n3rd=0\r\n' >"$WORK/score.psf"
+check_data_files() {  # folder, label
+    cmp -s "$1/data/init.ini" "$WORK/init.ini" || fail "$2: data/init.ini is not the 41 bytes"
+    cmp -s "$1/data/score.psf" "$WORK/score.psf" || fail "$2: data/score.psf is not the 30 bytes"
+}
+check_no_temp_files() {  # folder, label
+    local left
+    left=$(cd "$1" && ls tmp_bg.ptg tmp_ws.ptg data/*.tmp 2>/dev/null)
+    [ -z "$left" ] || fail "$2: left behind: $left"
+}
+wait_running() {  # folder: both temporary pictures and the score file exist
+    for _ in $(seq 200); do
+        [ -f "$1/tmp_bg.ptg" ] && [ -f "$1/tmp_ws.ptg" ] && [ -f "$1/data/score.psf" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# 1. First start, a second copy meanwhile, then Esc held.
+A=$(copy_run_folder a)
+(cd "$A" && exec ./treatfever) &
+GAME_PID=$!
+WIN=$(game_window) || fail "first start: no window"
+wait_running "$A" || fail "first start: temporary pictures or score file missing while running"
+check_data_files "$A" "first start"
+before=$(cd "$A" && find . -path ./img -prune -o -path ./sound -prune -o -type f -printf '%p %s %T@\n' | sort)
+(cd "$A" && exec timeout 10 ./treatfever)
+second=$?
+after=$(cd "$A" && find . -path ./img -prune -o -path ./sound -prune -o -type f -printf '%p %s %T@\n' | sort)
+[ "$second" = 255 ] || fail "second copy: exit status $second, expected 255"
+[ "$before" = "$after" ] || fail "second copy touched files: $before / $after"
+kill -0 "$GAME_PID" 2>/dev/null || fail "first copy ended when the second started"
+hold_esc "$WIN"
+[ "$STATUS" = 0 ] || fail "Esc held: exit status $STATUS"
+check_data_files "$A" "after Esc"
+check_no_temp_files "$A" "after Esc"
+
+# 2. Window closed.
+B=$(copy_run_folder b)
+(cd "$B" && exec ./treatfever) &
+GAME_PID=$!
+WIN=$(game_window) || fail "close: no window"
+wait_running "$B" || fail "close: not running"
+close_window "$WIN"
+wait_game
+[ "$STATUS" = 0 ] || fail "window closed: exit status $STATUS"
+check_data_files "$B" "window closed"
+check_no_temp_files "$B" "window closed"
+
+# 3. Some pictures and sounds missing: runs and ends the same.
+C=$(copy_run_folder c)
+rm -f "$C/img/title.bmp" "$C/img/mapchip.bmp" "$C/img/player.bmp" "$C/sound/se_damage.wav" "$C/sound/se_pico1.wav"
+(cd "$C" && exec ./treatfever) &
+GAME_PID=$!
+WIN=$(game_window) || fail "missing assets: no window"
+wait_running "$C" || fail "missing assets: not running"
+hold_esc "$WIN"
+[ "$STATUS" = 0 ] || fail "missing assets: exit status $STATUS"
+check_data_files "$C" "missing assets"
+check_no_temp_files "$C" "missing assets"
+
+if [ "$FAILS" -gt 0 ]; then echo "$FAILS failure(s)"; exit 1; fi
+echo "all shell start-up checks passed"
