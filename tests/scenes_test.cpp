@@ -78,6 +78,21 @@ int FindEffect(int se, int nth = 0) {
     return FindEvent([se](const SoundEvent& e) { return IsEffect(e, se); }, nth);
 }
 
+// A copy of a loaded image, taken while the platform runs (EndLibrary
+// releases the images).
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    uint32_t At(int x, int y) const { return px[y * w + x] & 0xffffff; }
+};
+Picture Grab(int handle) {
+    Picture p;
+    if (!headless::ImageInfo(handle, &p.w, &p.h)) return p;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) p.px.push_back(headless::ImagePixel(handle, x, y));
+    return p;
+}
+
 // One run of GameMain in a scratch run folder, with a script called at every
 // poll and every presented frame recorded.
 class SceneRun : public ::testing::Test {
@@ -203,14 +218,18 @@ TEST_F(SceneRun, LogoHoldsFor151PollsUnlessZIsHeld) {
 TEST_F(SceneRun, ExitItemEndsTheRun) {
     int menuPass = -1;
     std::vector<uint32_t> firstMenuFrame;
+    Picture buttons[4];   // the tile each item should show with the cursor on 0
     onPresent = [&](const uint32_t* px) {
-        if (menuPass == 0 && firstMenuFrame.empty()) firstMenuFrame.assign(px, px + 640 * 480);
+        if (menuPass == 0 && firstMenuFrame.empty()) {
+            firstMenuFrame.assign(px, px + 640 * 480);
+            for (int k = 0; k < 4; ++k) buttons[k] = Grab(AssetCatalogue.MenuButtonTiles[2 * k + (k == 0)]);
+        }
     };
     int exitCode = Run([&](int) {
         headless::SetKey(KEY_Z, headless::SoundLog().empty());   // until the menu entry
         if (MusicStarts("bgm_menu.mp3") == 0) return;
         ++menuPass;
-        headless::SetKey(KEY_DOWN, menuPass < 40);
+        headless::SetKey(KEY_DOWN, menuPass >= 1 && menuPass < 41);
         headless::SetKey(KEY_Z, menuPass >= 45);
     });
     EXPECT_EQ(exitCode, 0);
@@ -244,13 +263,11 @@ TEST_F(SceneRun, ExitItemEndsTheRun) {
     const int y[4] = {210, 260, 310, 360};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
-        int tile = AssetCatalogue.MenuButtonTiles[2 * k + (k == 0)];
-        int w = 0, h = 0;
-        ASSERT_TRUE(headless::ImageInfo(tile, &w, &h));
+        ASSERT_EQ(buttons[k].w, 210);
         int checked = 0;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) {
-                uint32_t p = headless::ImagePixel(tile, i, j) & 0xffffff;
+        for (int j = 0; j < buttons[k].h; ++j)
+            for (int i = 0; i < buttons[k].w; ++i) {
+                uint32_t p = buttons[k].At(i, j);
                 if (p == 0) continue;
                 EXPECT_EQ(firstMenuFrame[(y[k] + j) * 640 + 65 + i] & 0xffffff, p);
                 ++checked;
@@ -310,6 +327,7 @@ TEST_F(SceneRun, MenuCursorMovesWithinItsEndsUnderTheLock) {
 TEST_F(SceneRun, RoundRanksSecondShowsResultsAndReturnsToTheMenu) {
     folder->Write("data/score.psf", kTable504030);
     std::vector<uint32_t> lastPlayFrame, gameOverFrame;
+    Picture gameOverText;
     std::vector<uint64_t> row1, row2;   // table rows in the results loop frames
     int rankDuringResults = -1, cursorAtReturn = -1;
     int resultsPolls = 0, menuPasses = 0;
@@ -319,6 +337,7 @@ TEST_F(SceneRun, RoundRanksSecondShowsResultsAndReturnsToTheMenu) {
             if (MusicStarts("bgm_game.mp3") == 1) lastPlayFrame.assign(px, px + 640 * 480);
         } else if (gameOverFrame.empty()) {
             gameOverFrame.assign(px, px + 640 * 480);
+            gameOverText = Grab(AssetCatalogue.GameTextTiles[2]);
         }
         if (resultsLoop && FindEffect(SE_PICO2, 1) < 0) {
             row1.push_back(RegionHash(px, 420, 205, 120, 38));
@@ -413,17 +432,19 @@ TEST_F(SceneRun, RoundRanksSecondShowsResultsAndReturnsToTheMenu) {
     ExpectFade(overFrame + 1, false, 10, "game over");
     ASSERT_EQ(gameOverFrame.size(), lastPlayFrame.size());
     ASSERT_FALSE(gameOverFrame.empty());
+    ASSERT_EQ(gameOverText.w, 200);
     int dimmed = 0, text = 0;
     for (int y = 0; y < 480; y += 3)
         for (int x = 0; x < 640; x += 3) {
             uint32_t over = gameOverFrame[y * 640 + x], play = lastPlayFrame[y * 640 + x];
             bool inText = x >= 220 && x < 420 && y >= 220 && y < 250;
-            uint32_t textPixel = inText ? headless::ImagePixel(AssetCatalogue.GameTextTiles[2], x - 220, y - 220) & 0xffffff : 0;
+            uint32_t textPixel = inText ? gameOverText.At(x - 220, y - 220) : 0;
             if (textPixel != 0) {
                 EXPECT_EQ(over & 0xffffff, textPixel) << x << "," << y;
                 ++text;
                 continue;
             }
+            if (x < 210 && y < 40) continue;   // the HUD score, which the script changed
             for (int sh = 0; sh <= 16; sh += 8) {
                 int o = over >> sh & 0xff, want = (play >> sh & 0xff) * 150 / 255;
                 EXPECT_NEAR(o, want, 1) << x << "," << y;
