@@ -99,6 +99,10 @@ int StartLibrary() {
         return 0;
     }
     if (!TakeInstanceLock()) return -1;
+    // The pad is read only while the game runs in front anyway (PumpMessages
+    // waits while the window is in the background); no window manager, no
+    // focus must not mean no pad.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         DropInstanceLock();
         return -1;

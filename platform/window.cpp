@@ -30,6 +30,8 @@ static void SetIcon() {
 bool OpenWindow() {
     // The game paces itself with Sleep(17): a present must never wait.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Every message already queued is handled by the next PumpMessages.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     const Uint32 flags = Req.windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
     Window = SDL_CreateWindow(Req.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenW,
                               ScreenH, flags);

@@ -28,6 +28,7 @@ struct ReadCase {
     int before[3];
     int after[3];
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class HighScoreRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -199,6 +200,7 @@ struct ErrorWindowCase {
     int result;
     int rankInPlace;
 };
+void PrintTo(const ErrorWindowCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorWindow : public HighScoreFile, public ::testing::WithParamInterface<ErrorWindowCase> {};
 

@@ -142,6 +142,9 @@ struct QuitCase {
     bool close;  // else Esc
     int atPresent;
 };
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << (c.fade == FadeIn ? "in" : "out") << (c.close ? " close" : " Esc") << " at " << c.atPresent;
+}
 
 class FadeQuit : public Fades, public ::testing::WithParamInterface<QuitCase> {};
 

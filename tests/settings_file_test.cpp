@@ -16,6 +16,7 @@ struct ReadCase {
     std::string text;
     int fullScreen, debugParams;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsRead : public ::testing::TestWithParam<ReadCase> {};
 

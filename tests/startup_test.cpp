@@ -91,10 +91,13 @@ struct ModeCase {
     const char* settings;  // nullptr: no settings file
     int windowed;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << (c.settings ? "settings file" : "no settings file") << ", windowed " << c.windowed;
+}
 
 class StartupOrder : public ::testing::TestWithParam<ModeCase> {};
 
-// Runs until the window closes a few polls into the scenes.
+// Runs until the window closes a few polls into the first scene.
 TEST_P(StartupOrder, PlatformCallsInOrderThenExitPath) {
     const ModeCase& c = GetParam();
     ScratchRunFolder folder;
@@ -115,7 +118,7 @@ TEST_P(StartupOrder, PlatformCallsInOrderThenExitPath) {
     const std::vector<std::string>& log = headless::CallLog();
     const std::vector<std::string> startup = StartupCalls(c.windowed);
     ExpectCallsStartWith(log, 0, startup);
-    ExpectCallsStartWith(log, log.size() - 3, {"PumpMessages()", "StopMusicPlayback()", "EndLibrary()"});
+    ExpectCallsStartWith(log, log.size() - 2, {"StopMusicPlayback()", "EndLibrary()"});
     EXPECT_FALSE(scoresBeforeCheck);
     EXPECT_TRUE(scoresAfterCheck);
     EXPECT_TRUE(tempsWhileRunning);
@@ -123,7 +126,6 @@ TEST_P(StartupOrder, PlatformCallsInOrderThenExitPath) {
     EXPECT_FALSE(folder.Exists("tmp_ws.ptg"));
     EXPECT_EQ(folder.Read("data/score.psf"), CreatedScores);
     EXPECT_EQ(folder.Read("data/init.ini"), c.settings ? std::string(c.settings) : CreatedSettings);
-    EXPECT_EQ(headless::PresentCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,173 @@
+// The real SDL backend without a display: SDL's dummy video and audio
+// drivers, a virtual joystick for the pad, the instance lock, messages.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+#include "platform/video.h"
+#include "tests/support/run_folder.h"
+
+namespace {
+
+std::string Wav() {
+    const uint32_t samples = 22050, data = samples * 2;   // one second
+    std::string f;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f += char(v >> (8 * i)); };
+    auto u16 = [&](uint32_t v) { f += char(v); f += char(v >> 8); };
+    f += "RIFF"; u32(36 + data); f += "WAVEfmt "; u32(16);
+    u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
+    f += "data"; u32(data);
+    for (uint32_t i = 0; i < samples; ++i) u16((i / 25) % 2 ? 0x2000 : 0xE000);
+    return f;
+}
+
+class SdlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Disable();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
+        title = "tf-sdl-test-" + std::to_string(getpid());
+        SetMainWindowTitle(title.c_str());
+        ChangeWindowMode(1);
+    }
+    void TearDown() override { EndLibrary(); }
+    ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
+    std::string title;
+};
+
+TEST_F(SdlTest, StartsAgainAndAgainAndPresents) {
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(StartLibrary(), 0) << SDL_GetError();
+        DrawRectangle(0, 0, 640, 480, 0x336699, 1);
+        EXPECT_EQ(PresentFrame(), 0);
+        EXPECT_EQ(PumpMessages(), 0);
+        EXPECT_EQ(IsKeyDown(KEY_ESCAPE), 0);
+        const int t0 = GetMillisecondCount(0);
+        Sleep(20);
+        EXPECT_GE(GetMillisecondCount(0) - t0, 20);
+        EndLibrary();
+    }
+    EXPECT_EQ(PresentFrame(), -1);   // no window any more
+}
+
+TEST_F(SdlTest, SecondCopyIsRefusedWhileTheLockIsHeld) {
+    const std::string lockPath = folder.path + "/" + title + ".lock";
+    int other = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(StartLibrary(), -1);
+    EXPECT_EQ(EndLibrary(), 0);
+    close(other);
+    ASSERT_EQ(StartLibrary(), 0);
+    // Now ours holds it.
+    other = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    EndLibrary();
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
+}
+
+TEST_F(SdlTest, CloseStaysAndLostFocusWaitsForItsReturn) {
+    ASSERT_EQ(StartLibrary(), 0);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::thread back([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        SDL_Event g{};
+        g.type = SDL_WINDOWEVENT;
+        g.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&g);
+    });
+    EXPECT_EQ(PumpMessages(), 0);
+    back.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(140));
+
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    EXPECT_EQ(PumpMessages(), 1);
+    EXPECT_EQ(PumpMessages(), 1);
+}
+
+// The first pad through a virtual joystick: with SDL's controller mapping,
+// and as a raw joystick.
+TEST_F(SdlTest, VirtualPadGivesPadBits) {
+    ASSERT_EQ(StartLibrary(), 0);
+    struct Case { SDL_JoystickType type; bool axis; int index; int value; int bit; };
+    const Case cases[] = {
+        {SDL_JOYSTICK_TYPE_GAMECONTROLLER, false, SDL_CONTROLLER_BUTTON_A, 1, PAD_BUTTON1},
+        {SDL_JOYSTICK_TYPE_GAMECONTROLLER, false, SDL_CONTROLLER_BUTTON_B, 1, PAD_BUTTON2},
+        {SDL_JOYSTICK_TYPE_GAMECONTROLLER, false, SDL_CONTROLLER_BUTTON_DPAD_UP, 1, PAD_UP},
+        {SDL_JOYSTICK_TYPE_GAMECONTROLLER, true, SDL_CONTROLLER_AXIS_LEFTX, -32768, PAD_LEFT},
+        {SDL_JOYSTICK_TYPE_GAMECONTROLLER, true, SDL_CONTROLLER_AXIS_LEFTY, 32767, PAD_DOWN},
+        {SDL_JOYSTICK_TYPE_GAMECONTROLLER, true, SDL_CONTROLLER_AXIS_LEFTX, 3000, 0},   // dead zone
+        {SDL_JOYSTICK_TYPE_UNKNOWN, false, 0, 1, PAD_BUTTON1},
+        {SDL_JOYSTICK_TYPE_UNKNOWN, false, 1, 1, PAD_BUTTON2},
+        {SDL_JOYSTICK_TYPE_UNKNOWN, true, 0, 32767, PAD_RIGHT},
+        {SDL_JOYSTICK_TYPE_UNKNOWN, true, 1, -32768, PAD_UP},
+    };
+    for (const Case& c : cases) {
+        const int device = SDL_JoystickAttachVirtual(c.type, 6, 15, 0);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        EXPECT_EQ(SDL_IsGameController(device), c.type == SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+        SDL_Joystick* joy = SDL_JoystickOpen(device);
+        ASSERT_NE(joy, nullptr);
+        PumpMessages();   // the platform takes the pad on its arrival
+        EXPECT_EQ(ReadJoypad(PAD_INPUT_1), 0);
+        if (c.axis)
+            SDL_JoystickSetVirtualAxis(joy, c.index, static_cast<Sint16>(c.value));
+        else
+            SDL_JoystickSetVirtualButton(joy, c.index, static_cast<Uint8>(c.value));
+        PumpMessages();
+        EXPECT_EQ(ReadJoypad(PAD_INPUT_1), c.bit) << c.type << " " << c.axis << " " << c.index;
+        EXPECT_EQ(ReadJoypad(PAD_KEY_PAD1), c.bit);
+        SDL_JoystickClose(joy);
+        SDL_JoystickDetachVirtual(device);
+        PumpMessages();   // dropped on removal
+        EXPECT_EQ(ReadJoypad(PAD_INPUT_1), 0);
+    }
+}
+
+TEST_F(SdlTest, EachSoundHandleRotatesOverItsOwnChannels) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);   // the dummy driver is the fallback
+    ASSERT_EQ(StartLibrary(), 0);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the mixer did not open";
+    folder.Write("a.wav", Wav());
+    folder.Write("b.wav", Wav());
+    EXPECT_EQ(LoadSoundFile("missing.wav", 3, -1), -1);
+    const int a = LoadSoundFile("a.wav", 3, -1);
+    const int b = LoadSoundFile("b.wav", 3, -1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(Mix_AllocateChannels(-1), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(PlaySoundHandle(a, 1, 1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 3);   // a restarts on its own three channels
+    PlaySoundHandle(b, 1, 1);
+    EXPECT_EQ(Mix_Playing(-1), 4);
+    EXPECT_EQ(PlaySoundHandle(-1, 1, 1), -1);
+    EXPECT_EQ(PlaySoundHandle(b + 1, 1, 1), -1);
+    EXPECT_EQ(PlayMusicFile("missing.mp3", 3), -1);
+    EXPECT_EQ(StopMusicPlayback(), 0);
+}
+
+}  // namespace
