@@ -44,6 +44,12 @@ void CloseWindow();                 // PumpMessages returns non-zero from now on
 // close. This is how a test scripts input over a whole run.
 using PollHook = std::function<void(int poll, int64_t nowMs)>;
 void SetPollHook(PollHook hook);
+// Called after every Sleep has advanced the virtual clock, with the wait's
+// length and the time after it; it may change keys, pad and close. This is
+// how a test changes keys inside a wait that has no poll (the pause's first
+// 200 ms).
+using SleepHook = std::function<void(int ms, int64_t nowMs)>;
+void SetSleepHook(SleepHook hook);
 int PollCount();
 
 // ---- frames ------------------------------------------------------------------

@@ -87,6 +87,7 @@ struct Headless {
 extern Headless HL;
 void HeadlessPresent();
 int HeadlessPump();
+void HeadlessSlept(int ms);                  // runs the test's sleep hook
 void HeadlessRandom(int n);                 // records n in the random log
 bool HeadlessScripted(int n, int* value);   // next scripted value, if any
 void LogEffect(int handle, int buffer);
