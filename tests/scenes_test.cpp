@@ -78,6 +78,9 @@ int FindEffect(int se, int nth = 0) {
     return FindEvent([se](const SoundEvent& e) { return IsEffect(e, se); }, nth);
 }
 
+// Set by the sleep hook once a pause has begun (see SceneRun::Run).
+bool paused = false;
+
 // A copy of a loaded image, taken while the platform runs (EndLibrary
 // releases the images).
 struct Picture {
@@ -106,6 +109,15 @@ protected:
         headless::Enable();
         headless::Seed(7);
         frames.clear();
+        paused = false;
+        // P held into the pause is let go during its first 200 ms, so the
+        // pause waits for the next P.
+        headless::SetSleepHook([](int ms, int64_t) {
+            if (ms == 200 && IsKeyDown(KEY_P)) {
+                headless::SetKey(KEY_P, false);
+                paused = true;
+            }
+        });
         headless::SetPresentHook([this](int) {
             const uint32_t* px = headless::LastPresented().data();
             frames.push_back({headless::Now(), headless::HashPixels(px), Light(px),
@@ -113,9 +125,8 @@ protected:
             if (onPresent) onPresent(px);
         });
         headless::SetPollHook([this, script](int poll, int64_t) {
-            // Presents seen by this poll, for "nothing drawn since" checks.
-            presentsAtPoll = headless::PresentCount();
             script(poll);
+            if (poll > 300000) headless::CloseWindow();   // a run that would never end
         });
         return GameMain(nullptr, nullptr, "", 0);
     }
@@ -156,7 +167,6 @@ protected:
     std::unique_ptr<ScratchRunFolder> folder;
     std::vector<Frame> frames;
     std::function<void(const uint32_t*)> onPresent;
-    int presentsAtPoll = 0;
 };
 
 // ---- ranking ---------------------------------------------------------------
@@ -276,6 +286,58 @@ TEST_F(SceneRun, ExitItemEndsTheRun) {
     }
 }
 
+// Z held on the score page's item: the page runs, comes back, the menu fades
+// in from black showing that item selected at full brightness, and the Z
+// still held chooses it again on the first pass after the return; the menu
+// music plays on throughout.
+TEST_F(SceneRun, PageReturnFadesTheMenuInAndZChoosesAgain) {
+    int menuPass = -1;
+    int64_t lastT = -1;
+    std::vector<uint32_t> previous, returned;
+    Picture buttons[4];   // the tiles with the cursor on item 1
+    onPresent = [&](const uint32_t* px) {
+        int64_t now = headless::Now();
+        // The pass after a return comes 10 + 150 + 10 ms after the fade's
+        // last frame.
+        if (returned.empty() && menuPass > 0 && now - lastT == 170) {
+            returned = previous;
+            for (int k = 0; k < 4; ++k) buttons[k] = Grab(AssetCatalogue.MenuButtonTiles[2 * k + (k == 1)]);
+        }
+        previous.assign(px, px + 640 * 480);
+        lastT = now;
+    };
+    int exitCode = Run([&](int) {
+        headless::SetKey(KEY_Z, headless::SoundLog().empty());
+        if (MusicStarts("bgm_menu.mp3") == 0) return;
+        ++menuPass;
+        headless::SetKey(KEY_DOWN, menuPass == 1);
+        headless::SetKey(KEY_Z, menuPass >= 20);
+        headless::SetKey(KEY_ESCAPE, EffectCount(SE_PICO2) == 3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(MenuCursor, 1);
+    EXPECT_EQ(EffectCount(SE_PICO2), 3);
+    EXPECT_EQ(MusicStarts("bgm_menu.mp3"), 1);
+    EXPECT_EQ(FindEvent([](const SoundEvent& e) { return e.kind == SoundEvent::StopMusic; }, 1),
+              static_cast<int>(headless::SoundLog().size()) - 1) << "only the exit path stops the music";
+    // The return: 18 frames from black, then the next pass confirms at once.
+    const int again = FirstFrameAfterEvent(FindEffect(SE_PICO2, 1)) - 1;
+    ExpectFade(again - 18, true, 10, "return from the page");
+    EXPECT_EQ(frames[again].t - frames[again - 1].t, 170);
+    ASSERT_EQ(returned.size(), 640u * 480u);
+    const int y[4] = {210, 260, 310, 360};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(buttons[k].w, 210);
+        for (int j = 0; j < buttons[k].h; ++j)
+            for (int i = 0; i < buttons[k].w; ++i)
+                if (uint32_t p = buttons[k].At(i, j)) {
+                    EXPECT_EQ(returned[(y[k] + j) * 640 + 65 + i] & 0xffffff, p);
+                }
+    }
+    ExpectNoTempFiles();
+}
+
 // The cursor: held keys move it once and then only after 16 passes, never
 // past the ends; Up wins over Down when both are held and the cursor is above
 // item 0.
@@ -361,7 +423,6 @@ TEST_F(SceneRun, RoundRanksSecondShowsResultsAndReturnsToTheMenu) {
             if (menuPasses++ == 0) cursorAtReturn = MenuCursor;
             headless::SetKey(KEY_ESCAPE, menuPasses == 5);
         }
-        if (poll > 200000) headless::SetKey(KEY_ESCAPE, true);   // a run that never ends
     });
     EXPECT_EQ(exitCode, 0);
     ExpectNoTempFiles();
@@ -525,6 +586,7 @@ struct Stage {
     std::function<bool()> marker;
     int pollsAfter;
     bool ranked;  // the round's score is in the file by then
+    bool pause = false;   // P is pressed in play, 50 frames in
 };
 
 bool After(const char* music) { return MusicStarts(music) > 0; }
@@ -540,6 +602,7 @@ const Stage kEscStages[] = {
     {"round start fade-in", 2, [] { return FindEffect(SE_PICO2) >= 0; }, 25, false},
     {"ready blink", 2, [] { return After("bgm_game.mp3"); }, 30, false},
     {"play", 2, [] { return After("bgm_game.mp3"); }, 66 + 50, false},
+    {"pause", 2, [] { return paused; }, 20, false, true},
     {"game over silence", 2, [] {
          return After("bgm_game.mp3") && headless::SoundLog().back().kind == SoundEvent::StopMusic;
      }, 20, false},
@@ -568,6 +631,7 @@ TEST_F(SceneRun, EscEndsTheRunAtOnceFromEveryWait) {
                 Round.Score = 45;
                 Round.Life = 0;
             }
+            headless::SetKey(KEY_P, stage.pause && playPolls == 66 + 50);
             if (since < 0 && stage.marker()) since = 0;
             if (since >= 0 && since++ == stage.pollsAfter) {
                 headless::SetKey(KEY_ESCAPE, true);
@@ -576,7 +640,6 @@ TEST_F(SceneRun, EscEndsTheRunAtOnceFromEveryWait) {
                 escPresents = headless::PresentCount();
                 escSounds = headless::SoundLog().size();
             }
-            if (poll > 100000) headless::CloseWindow();
         });
         EXPECT_EQ(exitCode, 0);
         ASSERT_GE(escPoll, 0);
@@ -592,43 +655,50 @@ TEST_F(SceneRun, EscEndsTheRunAtOnceFromEveryWait) {
     }
 }
 
-// R in play leaves the round for the menu entry: no fade-out, no game over,
-// nothing ranked; black for 51 polls, the menu fades in on item 0 and its
-// music starts again.
-TEST_F(SceneRun, RInPlayGoesStraightToTheMenuEntry) {
-    folder->Write("data/score.psf", kTable504030);
-    int playPolls = 0, rPresents = -1, menuPasses = 0, cursorAtReturn = -1;
-    int64_t rTime = -1;
-    int exitCode = Run([&](int) {
-        headless::SetKey(KEY_Z, FindEffect(SE_PICO2) < 0);
-        headless::SetKey(KEY_R, false);
-        if (After("bgm_game.mp3") && ++playPolls == 66 + 80) {
-            Round.Score = 45;   // would rank 2nd, were it ranked
-            headless::SetKey(KEY_R, true);
-            rPresents = headless::PresentCount();
-            rTime = headless::Now();
-        }
-        if (MusicStarts("bgm_menu.mp3") == 2) {
-            if (menuPasses++ == 0) cursorAtReturn = MenuCursor;
-            headless::SetKey(KEY_ESCAPE, menuPasses == 3);
-        }
-    });
-    EXPECT_EQ(exitCode, 0);
-    ASSERT_GE(rPresents, 0);
-    EXPECT_EQ(cursorAtReturn, 0);
-    EXPECT_EQ(MusicStarts("bgm_gameover.mp3") + MusicStarts("bgm_result.mp3"), 0);
-    EXPECT_EQ(folder->Read("data/score.psf"), kTable504030);
-    // The frame seen by R was not presented; the next frame is the menu
-    // entry's black one, at once.
-    ASSERT_GT(static_cast<int>(frames.size()), rPresents + 19);
-    EXPECT_EQ(frames[rPresents].light, 0u);
-    EXPECT_EQ(frames[rPresents].t, rTime);
-    EXPECT_EQ(frames[rPresents + 1].t - rTime, 510);
-    ExpectFade(rPresents + 1, true, 10, "menu entry");
-    const int stop = FindEvent([](const SoundEvent& e) { return e.kind == SoundEvent::StopMusic; }, 2);
-    EXPECT_EQ(headless::SoundLog()[stop].timeMs, rTime);
-    EXPECT_EQ(MusicStarts("bgm_menu.mp3"), 2);
-    ExpectNoTempFiles();
+// R in play or in the pause leaves the round for the menu entry: no fade-out,
+// no game over, nothing ranked; black for 51 polls, the menu fades in on
+// item 0 and its music starts again.
+TEST_F(SceneRun, RInPlayOrPauseGoesStraightToTheMenuEntry) {
+    for (bool inPause : {false, true}) {
+        SCOPED_TRACE(inPause ? "pause" : "play");
+        folder->Write("data/score.psf", kTable504030);
+        int playPolls = 0, pausePolls = 0, rPresents = -1, menuPasses = 0, cursorAtReturn = -1;
+        int64_t rTime = -1;
+        int exitCode = Run([&](int) {
+            headless::SetKey(KEY_Z, FindEffect(SE_PICO2) < 0);
+            headless::SetKey(KEY_R, false);
+            if (After("bgm_game.mp3")) ++playPolls;
+            headless::SetKey(KEY_P, inPause && playPolls == 66 + 50);
+            bool r = inPause ? paused && ++pausePolls == 30 : playPolls == 66 + 80;
+            if (r) {
+                Round.Score = 45;   // would rank 2nd, were it ranked
+                headless::SetKey(KEY_R, true);
+                rPresents = headless::PresentCount();
+                rTime = headless::Now();
+            }
+            if (MusicStarts("bgm_menu.mp3") == 2) {
+                if (menuPasses++ == 0) cursorAtReturn = MenuCursor;
+                headless::SetKey(KEY_ESCAPE, menuPasses == 3);
+            }
+        });
+        EXPECT_EQ(exitCode, 0);
+        ASSERT_GE(rPresents, 0);
+        EXPECT_EQ(paused, inPause);
+        EXPECT_EQ(cursorAtReturn, 0);
+        EXPECT_EQ(MusicStarts("bgm_gameover.mp3") + MusicStarts("bgm_result.mp3"), 0);
+        EXPECT_EQ(folder->Read("data/score.psf"), kTable504030);
+        // Nothing more of the round is presented; the next frame is the menu
+        // entry's black one, at once.
+        ASSERT_GT(static_cast<int>(frames.size()), rPresents + 19);
+        EXPECT_EQ(frames[rPresents].light, 0u);
+        EXPECT_EQ(frames[rPresents].t, rTime);
+        EXPECT_EQ(frames[rPresents + 1].t - rTime, 510);
+        ExpectFade(rPresents + 1, true, 10, "menu entry");
+        const int stop = FindEvent([](const SoundEvent& e) { return e.kind == SoundEvent::StopMusic; }, 2);
+        EXPECT_EQ(headless::SoundLog()[stop].timeMs, rTime);
+        EXPECT_EQ(MusicStarts("bgm_menu.mp3"), 2);
+        ExpectNoTempFiles();
+    }
 }
 
 }  // namespace
