@@ -41,8 +41,8 @@ int HeadlessPump() {
     return HL.closed ? 1 : 0;
 }
 
-void HeadlessSlept(int ms) {
-    if (SleepHookFn) SleepHookFn(ms, HL.now);
+void HeadlessSlept() {
+    if (SleepHookFn) SleepHookFn(HL.now);
 }
 
 void HeadlessRandom(int n) { Randoms.push_back(n); }
