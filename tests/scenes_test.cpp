@@ -110,10 +110,10 @@ protected:
         headless::Seed(7);
         frames.clear();
         paused = false;
-        // P held into the pause is let go during its first 200 ms, so the
-        // pause waits for the next P.
-        headless::SetSleepHook([](int ms, int64_t) {
-            if (ms == 200 && IsKeyDown(KEY_P)) {
+        // P held into the pause is let go during its first wait (200 ms), so
+        // the pause waits for the next P.
+        headless::SetSleepHook([](int64_t) {
+            if (IsKeyDown(KEY_P)) {
                 headless::SetKey(KEY_P, false);
                 paused = true;
             }
