@@ -126,7 +126,7 @@ protected:
         });
         headless::SetPollHook([this, script](int poll, int64_t) {
             script(poll);
-            if (poll > 300000) headless::CloseWindow();   // a run that would never end
+            if (poll > 20000) headless::CloseWindow();   // a run that would never end
         });
         return GameMain(nullptr, nullptr, "", 0);
     }
