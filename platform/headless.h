@@ -44,6 +44,11 @@ void CloseWindow();                 // PumpMessages returns non-zero from now on
 // close. This is how a test scripts input over a whole run.
 using PollHook = std::function<void(int poll, int64_t nowMs)>;
 void SetPollHook(PollHook hook);
+// Called at the end of every Sleep with the virtual time after it; it may
+// change keys, pad and close, as a person would during a wait that has no
+// poll (the pause's first 200 ms, for one).
+using SleepHook = std::function<void(int64_t nowMs)>;
+void SetSleepHook(SleepHook hook);
 int PollCount();
 
 // ---- frames ------------------------------------------------------------------

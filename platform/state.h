@@ -86,7 +86,9 @@ struct Headless {
 };
 extern Headless HL;
 void HeadlessPresent();
+void RunPresentProbe();                     // platform/probe.h, after a present
 int HeadlessPump();
+void HeadlessSlept();                       // runs the sleep hook
 void HeadlessRandom(int n);                 // records n in the random log
 bool HeadlessScripted(int n, int* value);   // next scripted value, if any
 void LogEffect(int handle, int buffer);
