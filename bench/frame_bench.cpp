@@ -5,10 +5,12 @@
 //
 // Run by scripts/bench (which also starts Xvfb for the window figures).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "shell/game.h"
 #include "shell/playframe.h"
 #include "shell/settings.h"
+#include "tests/support/autopilot.h"
 #include "tests/support/run_folder.h"
 
 namespace {
@@ -306,6 +309,38 @@ void BM_PresentWindow(benchmark::State& state) {
     headless::Enable();
 }
 BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Peak memory over a whole scripted game (start, a round through a TreatFever
+// period, a bomb and a wave, results, exit), headless. The peak is the
+// process's, so run it alone: --benchmark_filter=WholeGame (scripts/bench
+// does).
+long StatusKb(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::atol(line + n);
+    std::fclose(f);
+    return kb;
+}
+
+void BM_WholeGameMemory(benchmark::State& state) {
+    GamePlan plan;
+    plan.Seed = 2;
+    plan.FoldWhenSeen = true;
+    const long before = StatusKb("VmHWM:");
+    GameOutcome out;
+    for (auto _ : state) out = RunWholeGame(plan);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["presents"] = out.Presents;
+    state.counters["peak_rss_MiB"] = static_cast<double>(StatusKb("VmHWM:")) / 1024.0;
+    state.counters["peak_before_MiB"] = static_cast<double>(before) / 1024.0;
+    state.counters["maxrss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_WholeGameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

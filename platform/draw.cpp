@@ -47,6 +47,7 @@ static inline uint32_t Mix(uint32_t s, uint32_t d, int a) {
 
 // One row of a colour-keyed draw at full brightness, the bulk of every play
 // frame: four pixels at a time, each black source pixel keeping what is below.
+// (Eight at a time with AVX2 measured no faster: the frame is bound by memory.)
 static void KeyedRow(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
@@ -68,6 +69,19 @@ void PutPixel(uint32_t* d, uint32_t s, int coverage) {
     if (a <= 0) return;
     s = Modulate(s);
     *d = a >= 255 ? s : Mix(s, *d, a);
+}
+
+void PutCoverageRow(uint32_t* d, uint32_t s, const uint8_t* coverage, int n) {
+    if (Draw.blend || Modulated) {
+        for (int i = 0; i < n; ++i)
+            if (coverage[i]) PutPixel(&d[i], s, coverage[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int c = coverage[i];
+        if (c == 0) continue;
+        d[i] = c >= 255 ? s : Mix(s, d[i], c);
+    }
 }
 
 }  // namespace plat

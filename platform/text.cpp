@@ -118,8 +118,11 @@ static RenderedLine* CachedLine(TTF_Font* font, const char* text) {
 static void DrawLine(TTF_Font* font, int x, int y, uint32_t colour, const char* text) {
     if (!*text) return;
     if (const RenderedLine* l = CachedLine(font, text)) {
-        BlendCoverage(x, y, l->w, l->h, colour,
-                      [l](int row, int col) { return l->coverage[row * kLineW + col]; });
+        const int64_t r0 = std::max<int64_t>(0, -int64_t{y}), r1 = std::min<int64_t>(l->h, ScreenH - int64_t{y});
+        const int64_t c0 = std::max<int64_t>(0, -int64_t{x}), c1 = std::min<int64_t>(l->w, ScreenW - int64_t{x});
+        for (int64_t row = r0; row < r1 && c0 < c1; ++row)
+            PutCoverageRow(&Back[(y + row) * ScreenW + x + c0], colour, &l->coverage[row * kLineW + c0],
+                           static_cast<int>(c1 - c0));
         return;
     }
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
