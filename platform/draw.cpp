@@ -2,6 +2,9 @@
 // brightness, colour key and alpha blending, rectangles, clearing.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/state.h"
 #include "platform/video.h"
@@ -42,11 +45,43 @@ static inline uint32_t Mix(uint32_t s, uint32_t d, int a) {
     return r << 16 | g << 8 | b;
 }
 
+// One row of a colour-keyed draw at full brightness, the bulk of every play
+// frame: four pixels at a time, each black source pixel keeping what is below.
+// (Eight at a time with AVX2 measured no faster: the frame is bound by memory.)
+static void KeyedRow(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i hole = _mm_cmpeq_epi32(src, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(hole, dst), _mm_andnot_si128(hole, src)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (s[i]) d[i] = s[i];
+}
+
 void PutPixel(uint32_t* d, uint32_t s, int coverage) {
     int a = Draw.blend ? Draw.alpha * coverage / 255 : coverage;
     if (a <= 0) return;
     s = Modulate(s);
     *d = a >= 255 ? s : Mix(s, *d, a);
+}
+
+void PutCoverageRow(uint32_t* d, uint32_t s, const uint8_t* coverage, int n) {
+    if (Draw.blend || Modulated) {
+        for (int i = 0; i < n; ++i)
+            if (coverage[i]) PutPixel(&d[i], s, coverage[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int c = coverage[i];
+        if (c == 0) continue;
+        d[i] = c >= 255 ? s : Mix(s, d[i], c);
+    }
 }
 
 }  // namespace plat
@@ -112,8 +147,7 @@ int DrawImageAt(int x, int y, int image, int colourKey) {
             if (!key) {
                 std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
             } else {
-                for (int i = 0; i < n; ++i)
-                    if (s[i]) d[i] = s[i];
+                KeyedRow(d, s, n);
             }
         } else if (!blend) {
             for (int i = 0; i < n; ++i)

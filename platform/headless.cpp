@@ -14,6 +14,7 @@ namespace plat {
 Headless HL;
 static headless::PollHook PollHookFn;
 static headless::PresentHook PresentHookFn;
+static headless::SleepHook SleepHookFn;
 static std::vector<uint32_t> LastFrame;
 static std::vector<headless::SoundEvent> Sounds;
 static std::vector<int> Randoms;
@@ -38,6 +39,10 @@ int HeadlessPump() {
     const int poll = HL.polls++;
     if (PollHookFn) PollHookFn(poll, HL.now);
     return HL.closed ? 1 : 0;
+}
+
+void HeadlessSlept() {
+    if (SleepHookFn) SleepHookFn(HL.now);
 }
 
 void HeadlessRandom(int n) { Randoms.push_back(n); }
@@ -69,6 +74,7 @@ void Enable() {
     HL.enabled = true;
     PollHookFn = nullptr;
     PresentHookFn = nullptr;
+    SleepHookFn = nullptr;
     LastFrame.assign(static_cast<size_t>(ScreenW) * ScreenH, 0u);
     Sounds.clear();
     Randoms.clear();
@@ -95,6 +101,7 @@ void ReleaseAllKeys() { std::memset(HL.keys, 0, sizeof HL.keys); }
 void SetPadBits(int bits) { HL.padBits = bits; }
 void CloseWindow() { HL.closed = true; }
 void SetPollHook(PollHook hook) { PollHookFn = std::move(hook); }
+void SetSleepHook(SleepHook hook) { SleepHookFn = std::move(hook); }
 int PollCount() { return HL.polls; }
 
 int PresentCount() { return HL.presents; }

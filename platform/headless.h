@@ -26,7 +26,7 @@ void Disable();
 bool IsEnabled();
 
 // ---- failures ------------------------------------------------------------
-void FailStart(bool fail);          // next StartLibrary returns -1
+void FailStart(bool fail);          // next StartLibrary returns -1 (once)
 void NoSoundDevice(bool missing);   // sound calls do nothing, log nothing
 
 // ---- clock -----------------------------------------------------------------
@@ -44,6 +44,11 @@ void CloseWindow();                 // PumpMessages returns non-zero from now on
 // close. This is how a test scripts input over a whole run.
 using PollHook = std::function<void(int poll, int64_t nowMs)>;
 void SetPollHook(PollHook hook);
+// Called at the end of every Sleep with the virtual time after it; it may
+// change keys, pad and close, as a person would during a wait that has no
+// poll (the pause's first 200 ms, for one).
+using SleepHook = std::function<void(int64_t nowMs)>;
+void SetSleepHook(SleepHook hook);
 int PollCount();
 
 // ---- frames ------------------------------------------------------------------
@@ -89,7 +94,10 @@ void ClearRandomLog();
 // ---- call log --------------------------------------------------------------------
 // When on, every platform call is appended as text, e.g.
 // "SetScreenMode(640,480,16,60)", "DrawImageAt(295,210,h12,1)",
-// "LoadImageFile(img/title.bmp)". Handles are printed as h<n>.
+// "LoadImageFile(img/title.bmp)". Handles are printed as h<n>. Arguments
+// appear as passed, in decimal, except the unused flags of the loaders and of
+// GetDrawScreenGraph and SaveScreenToFile; DrawFormattedText shows the
+// formatted text.
 void LogCalls(bool on);
 const std::vector<std::string>& CallLog();
 void ClearCallLog();

@@ -34,6 +34,8 @@ void ResetDrawState();
 // Blends one source pixel onto *d under the brightness and blend mode, with
 // an extra coverage (0..255) for anti-aliased text.
 void PutPixel(uint32_t* d, uint32_t s, int coverage);
+// PutPixel along a row of n pixels, one coverage byte each (0 leaves it).
+void PutCoverageRow(uint32_t* d, uint32_t s, const uint8_t* coverage, int n);
 
 // ---- text (text.cpp) ----------------------------------------------------------
 void ReleaseFonts();
@@ -86,7 +88,9 @@ struct Headless {
 };
 extern Headless HL;
 void HeadlessPresent();
+void RunPresentProbe();                     // platform/probe.h, after a present
 int HeadlessPump();
+void HeadlessSlept();                       // runs the sleep hook
 void HeadlessRandom(int n);                 // records n in the random log
 bool HeadlessScripted(int n, int* value);   // next scripted value, if any
 void LogEffect(int handle, int buffer);

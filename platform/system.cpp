@@ -173,6 +173,7 @@ void Sleep(int milliseconds) {
     if (milliseconds <= 0) return;
     if (HL.enabled) {
         HL.now += milliseconds;
+        HeadlessSlept();
         return;
     }
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};

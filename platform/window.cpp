@@ -114,9 +114,11 @@ int PresentFrame() {
     if (Logging()) Log("PresentFrame()");
     if (HL.enabled) {
         HeadlessPresent();
+        RunPresentProbe();
         return 0;
     }
     if (!Started) return -1;
     ShowBackBuffer();
+    RunPresentProbe();
     return 0;
 }

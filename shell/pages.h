@@ -5,3 +5,7 @@
 
 int32_t RunScorePage();
 int32_t RunHowToPlay();
+
+// The how-to-play page on show: 0 the first, 1 the second. Every visit
+// starts on the first.
+extern int32_t HowToPlayPage;

@@ -223,7 +223,7 @@ class AssetMusic : public ::testing::Test {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_MP3);
-        ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
     }
     void TearDown() override {
         Mix_CloseAudio();
@@ -252,6 +252,25 @@ TEST_F(AssetMusic, EveryTuneIsAnMp3WithATaggedLengthInRange) {
         EXPECT_GE(seconds, c.minSeconds);
         EXPECT_LE(seconds, c.maxSeconds);
         Mix_FreeMusic(music);
+    }
+}
+
+// A looped tune joins its end to its start: the step across the seam is no
+// bigger than the steps the tune itself makes, so the loop does not click.
+TEST_F(AssetMusic, LoopedTunesJoinWithoutAStep) {
+    for (const char* name : {"bgm_menu.mp3", "bgm_game.mp3", "bgm_result.mp3"}) {
+        SCOPED_TRACE(name);
+        Mix_Chunk* chunk = Mix_LoadWAV((std::string(RunDir()) + "/sound/" + name).c_str());
+        ASSERT_NE(chunk, nullptr) << Mix_GetError();
+        const int16_t* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+        size_t n = chunk->alen / 2;
+        ASSERT_GT(n, 44100u * 20);
+        std::vector<int> steps;
+        for (size_t i = 0; i + 1 < n; ++i) steps.push_back(std::abs(s[i + 1] - s[i]));
+        std::sort(steps.begin(), steps.end());
+        int typical = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(s[0] - s[n - 1]), typical);
+        Mix_FreeChunk(chunk);
     }
 }
 

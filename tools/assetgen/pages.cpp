@@ -99,8 +99,8 @@ Image HowToPlay1() {
     Key(img, keys, 2, x0 + 2, 116);
     Key(img, keys, 1, x0 + 34, 116);
     Key(img, keys, 3, x0 + 66, 116);
-    Line(img, tx, 88, tw, 26, "Move", 22, kAccent);
-    Line(img, tx, 114, tw, 26, "Arrow keys or the pad's stick");
+    Line(img, tx, 98, tw, 24, "Move");
+    Line(img, tx, 122, tw, 22, "Arrow keys or the pad's stick", 15, C(110, 90, 140));
 
     LetterKey(img, x0 + 34, 166, 28, "Z");
     Line(img, tx, 158, tw, 24, "Dash (hold) and choose", 19);
@@ -123,9 +123,9 @@ Image HowToPlay1() {
         FillRoundRect(img, 452 + 8 * i, 112 + 16 * i, 40 - 8 * i, 5, 2, C(150, 200, 240));
     BlitPart(img, player, 0, 0, 50, 60, 486, 80, 2);
     Image bomb = BombItem();
-    Blit(img, bomb, 462, 250, 2);
+    Blit(img, bomb, 446, 244, 2);
     Image boom = ExplosionSheet();
-    BlitPart(img, boom, 100, 0, 50, 50, 520, 236, 2);
+    BlitPart(img, boom, 100, 0, 50, 50, 506, 226, 2);
     return img;
 }
 

@@ -171,15 +171,15 @@ const Map kBatDown = Mirror({
 
 // ---- cookies, 15x15 cells ----
 // A round cookie: dough with a baked rim, darker towards the lower right.
-Map Disc(char fill, char rim, char shade, char light) {
+Map Disc(char fill, char rim, char shade, char light, float cx = 7.0f, float cy = 7.0f, float r = 6.6f) {
     Map m = Blank(15, 15);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 15; ++x) {
-            float dx = x - 7.0f, dy = y - 7.0f, d = std::sqrt(dx * dx + dy * dy);
-            if (d > 6.6f) continue;
+            float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
+            if (d > r) continue;
             char ch = fill;
-            if (d > 5.4f) ch = (dx + dy > 1.0f) ? shade : rim;
-            else if (d > 3.0f && dx + dy < -5.0f) ch = light;
+            if (d > r - 1.2f) ch = (dx + dy > 1.0f) ? shade : rim;
+            else if (d > r * 0.45f && dx + dy < -r * 0.75f) ch = light;
             Set(m, x, y, ch);
         }
     return m;
@@ -241,17 +241,20 @@ Map CookieStar() {
     return m;
 }
 
+// The chip cookie left in the oven: charred black-brown, scorched cracks
+// with embers, and a plume of smoke rising from it.
 Map CookieBurnt() {
-    Map m = Disc('h', 'H', 'H', 'A');
-    // Cracks with embers glowing in them.
-    const int cracks[][2] = {{4, 5}, {5, 6}, {6, 6}, {7, 7}, {8, 7}, {9, 8}, {10, 8}, {7, 8}, {7, 9},
-                             {6, 10}, {9, 4}, {10, 5}};
-    for (const auto& c : cracks) Set(m, c[0], c[1], 'H');
-    Set(m, 6, 6, 'f'), Set(m, 8, 7, 'o'), Set(m, 7, 9, 'f'), Set(m, 10, 5, 'O');
-    // Ash spots.
-    Set(m, 4, 9, 'A'), Set(m, 10, 10, 'A'), Set(m, 5, 3, 'A');
-    // A wisp of smoke.
-    Set(m, 9, 1, 'W'), Set(m, 10, 0, 'a'), Set(m, 8, 0, 'W');
+    Map m = Disc('c', 'H', 'H', 'C', 7.0f, 8.2f, 5.9f);
+    const int soot[][2] = {{5, 6}, {6, 6}, {7, 7}, {8, 7}, {9, 8}, {4, 9}, {5, 10}, {9, 11}, {10, 10},
+                           {6, 11}, {8, 5}, {3, 8}, {11, 8}, {7, 9}};
+    for (const auto& c : soot) Set(m, c[0], c[1], 'H');
+    Set(m, 6, 6, 'f'), Set(m, 8, 7, 'o'), Set(m, 5, 10, 'f'), Set(m, 10, 10, 'O');
+    // Smoke: three puffs drifting up and to the right.
+    const struct { int x, y; char c; } smoke[] = {
+        {6, 1, 'W'}, {7, 1, 'a'}, {5, 0, 'W'}, {9, 0, 'W'}, {10, 0, 'a'}, {10, 1, 'W'},
+        {8, 2, 'W'}, {7, 2, 'W'}, {11, 1, 'W'},
+    };
+    for (const auto& p : smoke) Set(m, p.x, p.y, p.c);
     return m;
 }
 
@@ -279,17 +282,17 @@ Map BombMap(bool lit) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             float dx = x - 7.0f, dy = y - 9.0f, d = std::sqrt(dx * dx + dy * dy);
-            if (d > 5.6f) continue;
+            if (d > 5.7f) continue;
             char ch = 'U';
-            if (d > 4.4f && dx + dy > 0.5f) ch = 'N';
-            if (dx + dy < -4.0f && d > 2.0f) ch = 'i';
+            if (d > 4.3f && dx + dy > 1.0f) ch = 'N';
+            else if (d > 2.2f && dx + dy < -3.5f) ch = 'i';
             Set(m, x, y, ch);
         }
-    Set(m, 4, 6, 'w');
-    for (int x = 6; x <= 8; ++x) Set(m, x, 3, 'a'), Set(m, x, 2, 'A');
-    Set(m, 8, 1, 'B'), Set(m, 9, 1, 'B'), Set(m, 10, 0, 'B');
+    Set(m, 4, 7, 'w'), Set(m, 5, 6, 'w');
+    for (int x = 6; x <= 8; ++x) Set(m, x, 3, 'A'), Set(m, x, 2, 'a');
+    Set(m, 8, 1, 'B'), Set(m, 9, 1, 'B'), Set(m, 10, 1, 'B');
     if (lit) {
-        Set(m, 11, 0, 'y'), Set(m, 12, 1, 'o'), Set(m, 11, 1, 'Y'), Set(m, 12, 0, 'y');
+        Set(m, 11, 1, 'Y'), Set(m, 12, 1, 'y'), Set(m, 11, 0, 'o'), Set(m, 11, 2, 'o'), Set(m, 12, 2, 'y');
     }
     return m;
 }
@@ -319,27 +322,35 @@ Map Pumpkin(int frame) {
     Set(m, 26, top - 4, 'G'), Set(m, 27, top - 5, 'G');
     for (int x = 27; x <= 31; ++x) Set(m, x, top - 1, 'g');
     for (int x = 28; x <= 30; ++x) Set(m, x, top - 2, 'g'), Set(m, x, top, 'G');
-    // Angry triangular eyes that glow.
-    char glow = frame ? 'Y' : 'y';
+    // Angry triangular eyes and a jagged grin, carved and glowing.
+    char glow = frame ? 'Y' : 'y', deep = frame ? 'y' : 'o';
     for (int side = 0; side < 2; ++side) {
         for (int j = 0; j < 6; ++j)
             for (int i = 0; i <= j + 1; ++i) {
                 int x = side ? 33 - i : 15 + i;
                 int y = int(cy) - 6 + j;
-                Set(m, x, y, j < 2 ? 'C' : glow);
+                bool rim = j == 0 || i == 0 || i == j + 1 || j == 5;
+                Set(m, x, y, rim ? 'C' : glow);
             }
-        Set(m, side ? 32 : 17, int(cy) - 2, 'w');
     }
-    // A jagged grin; wider on the second frame.
-    int mouthTop = int(cy) + 3, depth = frame ? 6 : 4;
+    int base = int(cy) + 3, depth = frame ? 7 : 5;
     for (int x = 13; x <= 36; ++x) {
-        float t = (x - 24.5f) / 12.0f;
-        int y0 = mouthTop + int(std::lround(2.0f * t * t * -1.0f + 2.0f));
-        int y1 = y0 + depth - int(std::lround(3.0f * t * t));
-        for (int y = y0 - 2; y <= y1; ++y) Set(m, x, y, 'C');
-        for (int y = y0; y <= y1 - 1; ++y) Set(m, x, y, glow == 'Y' ? 'f' : 'o');
-        if (x % 6 == 1 && x > 13 && x < 36) Set(m, x, y0, 'o'), Set(m, x, y0 - 1, 'o'), Set(m, x + 1, y0, 'o');
+        float t = (x - 24.5f) / 11.5f;
+        int y0 = base - int(std::lround(3.0f * t * t));
+        int y1 = base + depth - int(std::lround((depth + 1.0f) * t * t));
+        if (y1 < y0) y1 = y0;
+        for (int y = y0; y <= y1; ++y) {
+            bool rim = y == y0 || y == y1 || x == 13 || x == 36;
+            Set(m, x, y, rim ? 'C' : (y == y1 - 1 ? deep : glow));
+        }
     }
+    // Teeth: pumpkin flesh left standing in the grin.
+    for (int x : {18, 30}) {
+        int y0 = base - int(std::lround(3.0f * ((x - 24.5f) / 11.5f) * ((x - 24.5f) / 11.5f)));
+        Set(m, x, y0 + 1, 'o'), Set(m, x + 1, y0 + 1, 'o'), Set(m, x, y0 + 2, 'o'), Set(m, x + 1, y0 + 2, 'o');
+    }
+    Set(m, 24, base + depth - 1, 'o'), Set(m, 25, base + depth - 1, 'o'), Set(m, 24, base + depth - 2, 'o'),
+        Set(m, 25, base + depth - 2, 'o');
     return m;
 }
 
@@ -413,7 +424,15 @@ Image PlayerSheet() {
     Image img = Tiles(4, 1, 50, 60);
     DrawMap(img, PlayerWalk(0), 0, 0, 2);
     DrawMap(img, PlayerWalk(1), 50, 0, 2);
-    DrawMapSwapped(img, PlayerHurt(), 100, 0, 2, "sp");
+    {
+        // Hurt: flushed red all over.
+        Image hurt(50, 60);
+        DrawMap(hurt, PlayerHurt(), 0, 0, 2);
+        for (Rgba& p : hurt.px)
+            if (p.a && !(p.r == kInk.r && p.g == kInk.g && p.b == kInk.b))
+                p = C(std::min(255, p.r + 40), p.g * 3 / 4, p.b * 3 / 4);
+        Blit(img, hurt, 100, 0);
+    }
     DrawMapSwapped(img, PlayerBurnt(), 150, 0, 2, kSootSwap);
     SealHoles(img, 50, 60);
     return img;

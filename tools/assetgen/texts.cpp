@@ -177,7 +177,13 @@ Image MenuHelp() {
 
 Image ResultLabels() { return TextColumn(140, 30, {"SCORE", "TIME", "HIGH SCORES"}, Gold(22, 2)); }
 
-Image Units() { return TextColumn(50, 38, {"pts", "sec"}, Whiteish(20, 2), 0, true); }
+// Units sit low, on the large digits' baseline.
+Image Units() {
+    Image img(100, 38);
+    DrawTextIn(img, 0, 12, 50, 24, "pts", Whiteish(20, 2));
+    DrawTextIn(img, 50, 12, 50, 24, "sec", Whiteish(20, 2));
+    return img;
+}
 
 Image PageTitles1() {
     TextStyle st = Gold(40, 3);
@@ -241,22 +247,26 @@ Image ResetWindow() {
 Image Logo() {
     Image img(190, 130);
     // A round badge with a star cookie, sparkles and a ribbon: no name.
-    FillCircle(img, 95, 58, 56, kInk);
-    FillCircle(img, 95, 58, 53, C(250, 196, 80));
-    FillCircle(img, 95, 58, 47, C(70, 44, 120));
-    Ring(img, 95, 58, 43, 2, C(250, 226, 150));
+    const float cx = 95, cy = 56;
+    FillCircle(img, cx, cy, 54, kInk);
+    FillCircle(img, cx, cy, 51, C(250, 196, 80));
+    FillCircle(img, cx, cy, 45, C(70, 44, 120));
+    Ring(img, cx, cy, 41, 2, C(250, 226, 150));
     Image sheet = CookieSheet();
-    BlitPart(img, sheet, 60, 0, 30, 30, 95 - 45, 58 - 47, 3);
-    for (int i = 0; i < 8; ++i) {
-        float a = 0.785398f * float(i) + 0.39f;
-        Sparkle(img, 95 + 36 * std::cos(a), 58 + 36 * std::sin(a), i % 2 ? 4.0f : 6.0f, C(255, 250, 210));
+    BlitPart(img, sheet, 60, 0, 30, 30, int(cx) - 30, int(cy) - 32, 2);
+    for (int i = 0; i < 10; ++i) {
+        float a = 0.6283185f * float(i) + 0.31f;
+        Sparkle(img, cx + 34 * std::cos(a), cy + 34 * std::sin(a), i % 2 ? 3.5f : 5.5f, C(255, 250, 210));
     }
     // Ribbon across the bottom.
-    FillPolygon(img, {8, 96, 30, 96, 24, 108, 30, 120, 4, 120, 12, 108}, C(150, 20, 50));
-    FillPolygon(img, {182, 96, 160, 96, 166, 108, 160, 120, 186, 120, 178, 108}, C(150, 20, 50));
-    FillRoundRect(img, 22, 90, 146, 26, 4, kInk);
-    FillRoundRect(img, 24, 92, 142, 22, 3, C(220, 50, 80));
-    for (int i = 0; i < 5; ++i) Sparkle(img, 47 + 24 * float(i), 103, 7, C(255, 236, 150));
+    FillPolygon(img, {6, 94, 32, 94, 26, 107, 32, 120, 2, 120, 10, 107}, kInk);
+    FillPolygon(img, {9, 96, 30, 96, 24, 107, 30, 118, 6, 118, 13, 107}, C(150, 20, 50));
+    FillPolygon(img, {184, 94, 158, 94, 164, 107, 158, 120, 188, 120, 180, 107}, kInk);
+    FillPolygon(img, {181, 96, 160, 96, 166, 107, 160, 118, 184, 118, 177, 107}, C(150, 20, 50));
+    FillRoundRect(img, 22, 88, 146, 28, 4, kInk);
+    FillRoundRect(img, 24, 90, 142, 24, 3, C(220, 50, 80));
+    FillRect(img, 26, 92, 138, 2, C(240, 110, 130));
+    for (int i = 0; i < 5; ++i) Sparkle(img, 47 + 24 * float(i), 102, 7, C(255, 236, 150));
     return img;
 }
 

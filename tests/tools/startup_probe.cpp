@@ -1,0 +1,32 @@
+// Times the game's start-up in the real window: runs GameMain and, at its
+// first presented frame, prints CLOCK_REALTIME in nanoseconds and closes the
+// window, so the game takes its exit path. The caller notes the time before
+// starting the process; the difference is start-up from process start to the
+// first picture. Run from a run folder under a display; scripts/bench does.
+#include <SDL.h>
+#include <time.h>
+
+#include <cstdio>
+
+#include "platform/probe.h"
+#include "shell/game.h"
+
+namespace {
+
+void OnPresent(int present) {
+    if (present != 0) return;
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::printf("%lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+    std::fflush(stdout);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+}  // namespace
+
+int main() {
+    probe::SetPresentProbe(OnPresent);
+    return GameMain(nullptr, nullptr, "", 1);
+}
