@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -112,6 +113,8 @@ struct FaultCase {
     ScoreCheck scores;
     bool needsPermissions;          // chmod must stop writes (not so for root)
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 struct RunOutcome {
     int exitCode = 0;
