@@ -524,6 +524,8 @@ TEST_F(SceneRun, RoundRanksSecondShowsResultsAndReturnsToTheMenu) {
     const int rankin = FindEffect(SE_RANKIN);
     EXPECT_EQ(log[rankin].timeMs - frames[resultsIn + 17].t, 10);
     EXPECT_EQ(frames[resultsIn + 18].t - log[rankin].timeMs, 1010);
+    // The loop keeps a display's pace: a pass every 16 ms.
+    for (int i = resultsIn + 19; i < resultsIn + 118; ++i) EXPECT_EQ(frames[i].t - frames[i - 1].t, 16) << i;
     ASSERT_GE(row2.size(), 100u);
     std::vector<uint64_t> levels(row2.begin(), row2.begin() + 46);
     std::sort(levels.begin(), levels.end());
