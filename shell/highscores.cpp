@@ -74,9 +74,11 @@ int SaveHighScores() {
     return written == 0 ? 0 : -1;
 }
 
+// A reset whose write fails after the open is refused like one that cannot
+// open: the table on screen must never claim zeros the file does not hold.
 int ResetHighScores() {
     const int32_t zeros[3] = {0, 0, 0};
-    if (WriteScoreFile(zeros, false) == -1) return -1;
+    if (WriteScoreFile(zeros, false) != 0) return -1;
     HighScores.Score[0] = HighScores.Score[1] = HighScores.Score[2] = 0;
     return 0;
 }

@@ -176,7 +176,8 @@ TEST_F(HighScoreFile, FailedWriteKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(saveResult, -1);
-    EXPECT_EQ(resetResult, 0);  // the reset does not look at its close
+    EXPECT_EQ(resetResult, -1);  // refused: the table keeps what the file keeps
+    EXPECT_EQ(HighScores.Score[0], 9999);
     EXPECT_EQ(File(), old);
     EXPECT_TRUE(NoTempFile());
 }
