@@ -1,6 +1,7 @@
-// Times the game's start-up in the real window: runs GameMain and, at its
-// first presented frame, prints CLOCK_REALTIME in nanoseconds and closes the
-// window, so the game takes its exit path. The caller notes the time before
+// Times the game's start-up in the real window: prints CLOCK_REALTIME in
+// nanoseconds on entering main (the libraries are loaded by then), runs
+// GameMain and, at its first presented frame, prints the time again and
+// closes the window, so the game takes its exit path. The caller notes the time before
 // starting the process; the difference is start-up from process start to the
 // first picture. Run from a run folder under a display; scripts/bench does.
 #include <SDL.h>
@@ -13,12 +14,16 @@
 
 namespace {
 
-void OnPresent(int present) {
-    if (present != 0) return;
+void PrintNow() {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     std::printf("%lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
     std::fflush(stdout);
+}
+
+void OnPresent(int present) {
+    if (present != 0) return;
+    PrintNow();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -27,6 +32,7 @@ void OnPresent(int present) {
 }  // namespace
 
 int main() {
+    PrintNow();
     probe::SetPresentProbe(OnPresent);
     return GameMain(nullptr, nullptr, "", 1);
 }
