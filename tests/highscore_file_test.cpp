@@ -151,7 +151,15 @@ TEST_F(HighScoreFile, ResetThatCannotWriteChangesNothing) {
     EXPECT_FALSE(folder->Exists("data"));
 }
 
-TEST_F(HighScoreFile, NoDataFolderLeavesTheTableZero) {
+// No file can be read or made: the read-back after a round (the table holds
+// the unsaved entry) leaves the table zero.
+TEST_F(HighScoreFile, UnreadableAndUncreatableLeavesTheTableZero) {
+    std::filesystem::create_directory(folder->path + "/data/score.psf");  // a folder in its place
+    SetTable(7, 7, 7);
+    LoadHighScores();
+    ExpectTable(0, 0, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder->path + "/data/score.psf"));
+
     std::filesystem::remove_all(folder->path + "/data");
     SetTable(7, 7, 7);
     LoadHighScores();
