@@ -40,10 +40,10 @@ GAME_PID=$!
 WID=$(timeout 20 xdotool search --sync --name '^TREAT FEVER$' | head -n1) || fail "no game window"
 xdotool windowfocus "$WID" 2>/dev/null || true
 
+# One xdotool process for both events, so that a busy machine cannot stretch
+# the hold: a menu move locks for 16 passes, and a longer hold moves twice.
 press() {  # key, seconds held
-    xdotool keydown "$1"
-    sleep "${2:-0.1}"
-    xdotool keyup "$1"
+    xdotool keydown "$1" sleep "${2:-0.08}" keyup "$1"
 }
 shot() { import -window root "$SHOTS/$1.png"; }
 # Pixels differing between the same crop of a screenshot and a picture.
