@@ -16,6 +16,7 @@ HighScoresRecord HighScores = {};
 namespace {
 
 const char* const ScorePath = "data/score.psf";
+constexpr int kErrorPollMs = 16;
 
 // The file's text; lineEnd decides whether the last value ends its line.
 // The writers go through ReplaceFileContents, so a crash mid-write leaves the
@@ -28,7 +29,9 @@ int WriteScoreFile(const int32_t scores[3], bool lineEnd) {
 }
 
 // Shown when the table cannot be written: waits for Z / pad button 1 (0,
-// RankInPlace cleared) or a quit (-1).
+// RankInPlace cleared) or a quit (-1). The picture stands still, so the polls
+// are paced like the results loop rather than keeping a core busy; the first
+// poll comes at once, so a Z held from the play still answers it.
 int RunErrorWindow() {
     Sleep(200);
     ClearDrawTarget();
@@ -38,6 +41,7 @@ int RunErrorWindow() {
     for (;;) {
         if (CheckQuit()) return -1;
         if (ReadJoypad(PAD_KEY_PAD1) & PAD_BUTTON1) break;
+        Sleep(kErrorPollMs);
     }
     ClearDrawTarget();
     PresentFrame();
@@ -74,9 +78,11 @@ int SaveHighScores() {
     return written == 0 ? 0 : -1;
 }
 
+// A reset whose write fails after the open is refused like one that cannot
+// open: the table on screen must never claim zeros the file does not hold.
 int ResetHighScores() {
     const int32_t zeros[3] = {0, 0, 0};
-    if (WriteScoreFile(zeros, false) == -1) return -1;
+    if (WriteScoreFile(zeros, false) != 0) return -1;
     HighScores.Score[0] = HighScores.Score[1] = HighScores.Score[2] = 0;
     return 0;
 }

@@ -58,6 +58,9 @@ bool ReadFileBytes(const char* path, std::string& bytes) {
     char chunk[4096];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    // A path that opens but cannot be read (a folder in the file's place)
+    // counts as one that cannot be opened.
+    const bool readable = !std::ferror(file);
     std::fclose(file);
-    return true;
+    return readable;
 }

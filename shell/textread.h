@@ -28,5 +28,5 @@ void SkipBytes(TextCursor& c, size_t n);
 // counts as unreadable.
 bool ReadInteger(TextCursor& c, int32_t* value);
 
-// The whole content of a file; false when it cannot be opened for reading.
+// The whole content of a file; false when it cannot be opened or read.
 bool ReadFileBytes(const char* path, std::string& bytes);

@@ -151,7 +151,15 @@ TEST_F(HighScoreFile, ResetThatCannotWriteChangesNothing) {
     EXPECT_FALSE(folder->Exists("data"));
 }
 
-TEST_F(HighScoreFile, NoDataFolderLeavesTheTableZero) {
+// No file can be read or made: the read-back after a round (the table holds
+// the unsaved entry) leaves the table zero.
+TEST_F(HighScoreFile, UnreadableAndUncreatableLeavesTheTableZero) {
+    std::filesystem::create_directory(folder->path + "/data/score.psf");  // a folder in its place
+    SetTable(7, 7, 7);
+    LoadHighScores();
+    ExpectTable(0, 0, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder->path + "/data/score.psf"));
+
     std::filesystem::remove_all(folder->path + "/data");
     SetTable(7, 7, 7);
     LoadHighScores();
@@ -176,7 +184,8 @@ TEST_F(HighScoreFile, FailedWriteKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(saveResult, -1);
-    EXPECT_EQ(resetResult, 0);  // the reset does not look at its close
+    EXPECT_EQ(resetResult, -1);  // refused: the table keeps what the file keeps
+    EXPECT_EQ(HighScores.Score[0], 9999);
     EXPECT_EQ(File(), old);
     EXPECT_TRUE(NoTempFile());
 }
@@ -199,6 +208,7 @@ struct ErrorWindowCase {
     int keyAtPoll;  // -1, or the poll from which `key` is held
     int result;
     int rankInPlace;
+    int lastPoll;   // the poll that answers or quits
 };
 void PrintTo(const ErrorWindowCase& c, std::ostream* os) { *os << c.name; }
 
@@ -230,24 +240,27 @@ TEST_P(ErrorWindow, AnsweredOrQuit) {
     EXPECT_NE(std::search(log.begin(), log.end(), shownWindow.begin(), shownWindow.end()), log.end());
     EXPECT_EQ(HighScores.RankInPlace, c.rankInPlace);
     ExpectTable(100, 50, 20);
+    // 200 ms before the window, 16 ms after each poll that finds no answer,
+    // and 100 ms after the black screen once answered.
+    const int64_t polling = 16 * c.lastPoll;
     if (c.result == 0) {
         EXPECT_EQ(shown, 2);  // the window, then black
         EXPECT_EQ(headless::LastPresented()[320 * 240] & 0xFFFFFF, 0u);
-        EXPECT_EQ(headless::Now() - start, 300);
+        EXPECT_EQ(headless::Now() - start, 300 + polling);
     } else {
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(headless::Now() - start, 200);
+        EXPECT_EQ(headless::Now() - start, 200 + polling);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorWindow,
-    ::testing::Values(ErrorWindowCase{"ZHeldFromPlay", KEY_Z, 0, false, -1, 0, 0},
-                      ErrorWindowCase{"ZLater", KEY_Z, 0, false, 5, 0, 0},
-                      ErrorWindowCase{"PadButton1", 0, PAD_BUTTON1, false, -1, 0, 0},
-                      ErrorWindowCase{"Esc", KEY_ESCAPE, 0, false, 3, -1, 2},
-                      ErrorWindowCase{"WindowClosed", 0, 0, true, -1, -1, 2},
-                      ErrorWindowCase{"XDoesNotAnswer", KEY_X, 0, true, -1, -1, 2}),
+    ::testing::Values(ErrorWindowCase{"ZHeldFromPlay", KEY_Z, 0, false, -1, 0, 0, 0},
+                      ErrorWindowCase{"ZLater", KEY_Z, 0, false, 5, 0, 0, 5},
+                      ErrorWindowCase{"PadButton1", 0, PAD_BUTTON1, false, -1, 0, 0, 0},
+                      ErrorWindowCase{"Esc", KEY_ESCAPE, 0, false, 3, -1, 2, 3},
+                      ErrorWindowCase{"WindowClosed", 0, 0, true, -1, -1, 2, 2},
+                      ErrorWindowCase{"XDoesNotAnswer", KEY_X, 0, true, -1, -1, 2, 2}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
