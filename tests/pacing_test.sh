@@ -7,23 +7,14 @@ set -euo pipefail
 RUN=$(cd "$1" && pwd)
 BUILD=$(cd "$2" && pwd)
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+source "$SRC/tests/support/xvfb.sh"
 WORK=$(mktemp -d)
-export XDG_RUNTIME_DIR=$WORK
-XVFB_PID=
 cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
+  xvfb_stop
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-for n in $(seq 90 160); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { DISPLAY_NUM=$n; break; }
-done
-export DISPLAY=:$DISPLAY_NUM
-Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xvfb_start 640x480x24 || { echo "Xvfb did not start"; exit 1; }
 
 ln -s "$RUN/img" "$WORK/img"
 ln -s "$RUN/sound" "$WORK/sound"

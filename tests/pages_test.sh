@@ -10,13 +10,13 @@ BUILD_DIR=$(cd "$2" && pwd)
 SHOTS=$BUILD_DIR/pages_shots
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
+source "$(dirname "$0")/support/xvfb.sh"
 
 WORK=$(mktemp -d)
-XVFB_PID=""
 GAME_PID=""
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    xvfb_stop
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -27,23 +27,16 @@ cp -r "$RUN_DIR"/. "$WORK"/
 rm -f "$WORK"/data/* "$WORK"/tmp_*.ptg
 printf '[score]\r\n1st=120\r\n2nd=45\r\n3rd=0' > "$WORK/data/score.psf"
 
-exec 3<> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-DISPLAY=:$(head -n1 "$WORK/display")
-export DISPLAY
-[ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
+xvfb_start 640x480x24 || fail "Xvfb did not start"
 
 (cd "$WORK" && exec ./treatfever) &
 GAME_PID=$!
-WID=$(timeout 20 xdotool search --sync --name '^TREAT FEVER$' | head -n1) || fail "no game window"
+WID=$(x_window '^TREAT FEVER$') || fail "no game window"
 xdotool windowfocus "$WID" 2>/dev/null || true
 
-# One xdotool process for both events, so that a busy machine cannot stretch
-# the hold: a menu move locks for 16 passes, and a longer hold moves twice.
+# A short hold: a menu move locks for 16 passes, and a longer hold moves twice.
 press() {  # key, seconds held
-    xdotool keydown "$1" sleep "${2:-0.08}" keyup "$1"
+    x_hold "$1" "${2:-0.08}"
 }
 shot() { import -window root "$SHOTS/$1.png"; }
 # Pixels differing between the same crop of a screenshot and a picture.

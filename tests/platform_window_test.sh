@@ -5,28 +5,20 @@
 set -euo pipefail
 BUILD=$(cd "$2" && pwd)
 PROBE=$BUILD/window_probe
-CLOSE=$BUILD/x_close_window
+source "$(dirname "$0")/support/xvfb.sh"
 WORK=$(mktemp -d)
-export XDG_RUNTIME_DIR=$WORK
 TITLE="TF window test $$"
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  [ ${#PIDS[@]} -eq 0 ] || wait "${PIDS[@]}" 2>/dev/null || true
+  xvfb_stop
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$WORK"/*.out "$WORK"/*.err; do echo "== $f"; grep -v ALSA "$f" || true; done; exit 1; }
 
-# A free display.
-for n in $(seq 90 160); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { DISPLAY_NUM=$n; break; }
-done
-export DISPLAY=:$DISPLAY_NUM
-Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+xvfb_start 640x480x24 || fail "Xvfb did not start"
 
 # wait_for <file> <regex>: up to 10 s for a line matching the regex.
 wait_for() {
@@ -46,8 +38,7 @@ start_probe() {   # start_probe <name>: runs in the background, waits for READY
 }
 
 start_probe first
-WINDOW=$(xdotool search --name "^$TITLE\$" | head -1)
-[ -n "$WINDOW" ] || fail "no window titled '$TITLE'"
+WINDOW=$(x_window "^$TITLE\$") || fail "no window titled '$TITLE'"
 
 # The picture on the screen is the back buffer, pixel for pixel.
 sleep 0.3
@@ -77,7 +68,7 @@ set -e
 
 # Closing the window: PumpMessages reports it, and keeps reporting it.
 FIRST_PID=$PROBE_PID
-"$CLOSE" "$WINDOW" || fail "could not send the close message"
+x_close "$BUILD" "$WINDOW" || fail "could not send the close message"
 set +e
 wait "$FIRST_PID"
 rc=$?
@@ -90,6 +81,6 @@ start_probe third
 kill -9 "$PROBE_PID"
 wait "$PROBE_PID" 2>/dev/null || true
 start_probe fourth
-"$CLOSE" "$(xdotool search --name "^$TITLE\$" | head -1)"
+x_close "$BUILD" "$(x_window "^$TITLE\$")" || fail "could not close the fourth probe"
 wait "$PROBE_PID" || fail "fourth probe did not end cleanly"
 echo "window test passed"

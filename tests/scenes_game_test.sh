@@ -10,43 +10,30 @@ run_dir=$(realpath "$1")
 build_dir=$(realpath "$2")
 shots=${SCENES_SHOTS:-$build_dir/scenes_shots}
 mkdir -p "$shots"
+source "$(dirname "$0")/support/xvfb.sh"
 
 work=$(mktemp -d /tmp/treatfever-scenes-XXXXXX)
-xvfb_pid=""
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cp -r "$run_dir/img" "$run_dir/sound" "$run_dir/treatfever" "$work/" || fail "cannot copy the run folder"
-mkdir -p "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/data"
 # Scores below any round's: whatever the round scores takes 1st place.
 printf '[score]\r\n1st=-1\r\n2nd=-2\r\n3rd=-3' > "$work/data/score.psf"
 
 # A display of our own, the size of the game's screen.
-Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5>"$work/runtime/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/runtime/display" ] && break; sleep 0.1; done
-[ -s "$work/runtime/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/runtime/display")"
+xvfb_start 640x480x24 || fail "Xvfb did not start"
 
-# The single-instance lock lives in XDG_RUNTIME_DIR: a private one keeps
-# other runs on this machine out of the way.
-(cd "$work" && XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy exec ./treatfever) &
+(cd "$work" && SDL_AUDIODRIVER=dummy exec ./treatfever) &
 game_pid=$!
 
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^TREAT FEVER$' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no game window"
+wid=$(x_window '^TREAT FEVER$') || fail "no game window"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 alive() { kill -0 "$game_pid" 2>/dev/null; }
@@ -54,7 +41,6 @@ shot() { import -window root "$shots/$1.png" 2>/dev/null; }
 # Colour of one pixel of the screen, and of one pixel of a picture file.
 screen_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 file_pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 # The menu background shows at (630, 300) on the menu and the results screen;
 # the play field's right border stands there during a round.
@@ -76,13 +62,13 @@ wait_pixel() {
 }
 
 # Logo: Z ends its hold.
-hold z 1.0
+x_hold z 1.0
 # Menu entry: black, then the menu fades in.
 wait_pixel "$back_pixel" 10
 sleep 0.5
 shot menu
 # Start a round; the round start fades the menu out and the field in.
-hold z 0.3
+x_hold z 0.3
 wait_pixel "$back_pixel" 10 "!"
 sleep 1.4
 for i in 1 2 3 4 5 6 7 8; do shot "ready_$i"; sleep 0.1; done
@@ -97,19 +83,19 @@ n=0
 while [ "$(screen_pixel 630 300)" != "$back_pixel" ]; do
     alive || fail "the game ended during the round"
     [ $SECONDS -lt $deadline ] || fail "the round did not end"
-    hold "${steps[$((n % 4))]}" 0.6
+    x_hold "${steps[$((n % 4))]}" 0.6
     n=$((n + 1))
 done
 sleep 2.5   # the 101 polls, then the loop with the pulsing entry
 shot results
 
 # Z: the results fade out, the menu entry comes back.
-hold z 0.3
+x_hold z 0.3
 wait_pixel "#000000" 10
 wait_pixel "$back_pixel" 10
 sleep 0.5
 shot menu_again
-hold Escape 0.3
+x_hold Escape 0.3
 
 for _ in $(seq 50); do alive || break; sleep 0.1; done
 alive && fail "the game did not end after Esc"
@@ -125,7 +111,7 @@ printf '%s' "$scores" | od -c | head -n 3
     || fail "data/score.psf does not hold the round's score in 1st place"
 echo "round score: ${BASH_REMATCH[1]}"
 for f in tmp_bg.ptg tmp_ws.ptg; do [ -e "$work/$f" ] && fail "$f left behind"; done
-left=$(cd "$work" && find . -path ./runtime -prune -o -path ./img -prune -o -path ./sound -prune \
+left=$(cd "$work" && find . -path ./img -prune -o -path ./sound -prune \
     -o -type f -print | sort | tr '\n' ' ')
 [ "$left" = "./data/init.ini ./data/score.psf ./treatfever " ] || fail "unexpected files: $left"
 echo "PASS"

@@ -5,28 +5,21 @@
 # Usage: shell_startup_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$1
+BUILD_DIR=$2
+source "$(dirname "$0")/support/xvfb.sh"
 WORK=$(mktemp -d /tmp/treatfever-shell-XXXXXX)
-XVFB_PID=
 GAME_PID=
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    xvfb_stop
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
-# Our own lock folder, so that a copy run by another test elsewhere does not
-# count as the running copy.
-export XDG_RUNTIME_DIR=$WORK/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$WORK/display")
+xvfb_start 1024x768x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 # A fresh copy of the run folder: program, pictures, sounds, empty data/.
 copy_run_folder() {
@@ -34,17 +27,6 @@ copy_run_folder() {
     mkdir -p "$dir/data"
     cp -r "$RUN_DIR/img" "$RUN_DIR/sound" "$RUN_DIR/treatfever" "$dir/"
     echo "$dir"
-}
-
-# Waits until the game's window exists; prints its id.
-game_window() {
-    for _ in $(seq 200); do
-        local id
-        id=$(xdotool search --name '^TREAT FEVER$' 2>/dev/null | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.05
-    done
-    return 1
 }
 
 # Waits up to 10 s for the game to end; sets STATUS.
@@ -59,31 +41,6 @@ wait_game() {
         wait "$GAME_PID"; STATUS=$?
     fi
     GAME_PID=
-}
-
-# The window manager's close request (WM_DELETE_WINDOW), as a close button sends it.
-close_window() {
-    /usr/bin/python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class Msg(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("l", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Msg)]
-d = x.XOpenDisplay(None)
-w = int(sys.argv[1])
-m = Msg(type=33, display=d, window=w, message_type=x.XInternAtom(d, b"WM_PROTOCOLS", 0), format=32)
-m.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, w, 0, 0, ctypes.byref(m))
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XFlush(d)
-PY
 }
 
 hold_esc() {
@@ -117,7 +74,7 @@ wait_running() {  # folder: both temporary pictures and the score file exist
 A=$(copy_run_folder a)
 (cd "$A" && exec ./treatfever) &
 GAME_PID=$!
-WIN=$(game_window) || fail "first start: no window"
+WIN=$(x_window '^TREAT FEVER$') || fail "first start: no window"
 wait_running "$A" || fail "first start: temporary pictures or score file missing while running"
 check_data_files "$A" "first start"
 before=$(cd "$A" && find . -path ./img -prune -o -path ./sound -prune -o -type f -printf '%p %s %T@\n' | sort)
@@ -136,9 +93,9 @@ check_no_temp_files "$A" "after Esc"
 B=$(copy_run_folder b)
 (cd "$B" && exec ./treatfever) &
 GAME_PID=$!
-WIN=$(game_window) || fail "close: no window"
+WIN=$(x_window '^TREAT FEVER$') || fail "close: no window"
 wait_running "$B" || fail "close: not running"
-close_window "$WIN"
+x_close "$BUILD_DIR" "$WIN" || fail "close: could not send the close message"
 wait_game
 [ "$STATUS" = 0 ] || fail "window closed: exit status $STATUS"
 check_data_files "$B" "window closed"
@@ -149,7 +106,7 @@ C=$(copy_run_folder c)
 rm -f "$C/img/title.bmp" "$C/img/mapchip.bmp" "$C/img/player.bmp" "$C/sound/se_damage.wav" "$C/sound/se_pico1.wav"
 (cd "$C" && exec ./treatfever) &
 GAME_PID=$!
-WIN=$(game_window) || fail "missing assets: no window"
+WIN=$(x_window '^TREAT FEVER$') || fail "missing assets: no window"
 wait_running "$C" || fail "missing assets: not running"
 hold_esc "$WIN"
 [ "$STATUS" = 0 ] || fail "missing assets: exit status $STATUS"

@@ -1,5 +1,6 @@
 // Asks an X window to close the way a window manager's close button does
-// (a WM_DELETE_WINDOW message), for tests/platform_window_test.sh.
+// (a WM_DELETE_WINDOW message), for the scripts under Xvfb
+// (tests/support/xvfb.sh).
 // Usage: x_close_window <window id>. libX11 is loaded at run time so that no
 // build target has to link it.
 #include <X11/Xlib.h>

@@ -1,0 +1,66 @@
+# A private X server and the few X helpers shared by the scripts that run the
+# real program in a window: tests/*_test.sh and scripts/bench source this.
+# Each caller calls xvfb_stop from its own EXIT trap.
+
+XVFB_PID=
+XVFB_DIR=
+
+# xvfb_start <WxHxD>: starts Xvfb on a display it picks itself (-displayfd,
+# so no race with other servers on the machine), exports DISPLAY, and waits
+# until the server answers. Also exports a private XDG_RUNTIME_DIR, where the
+# game keeps its single-instance lock, so that copies run elsewhere on this
+# machine do not count as the running copy. Fails if the server never answers.
+xvfb_start() {
+    XVFB_DIR=$(mktemp -d /tmp/treatfever-x-XXXXXX) || return 1
+    mkdir -m 700 "$XVFB_DIR/runtime" || return 1
+    export XDG_RUNTIME_DIR=$XVFB_DIR/runtime
+    : >"$XVFB_DIR/display"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$XVFB_DIR/display" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local _
+    for _ in $(seq 100); do
+        [ "$(wc -l <"$XVFB_DIR/display")" -ge 1 ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    export DISPLAY=:$(head -n1 "$XVFB_DIR/display")
+    [ "$DISPLAY" != ":" ] || return 1
+    for _ in $(seq 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+xvfb_stop() {
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    [ -z "$XVFB_DIR" ] || rm -rf "$XVFB_DIR"
+    XVFB_PID= XVFB_DIR=
+}
+
+# x_window <title regex>: waits up to 20 s for a window of that title; prints
+# its id.
+x_window() {
+    local _ id
+    for _ in $(seq 400); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -n1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# x_hold <key> <seconds>: one xdotool process for both events, so that a busy
+# machine cannot stretch the hold.
+x_hold() {
+    xdotool keydown "$1" sleep "$2" keyup "$1"
+}
+
+# x_close <build dir> <window id>: the window manager's close request
+# (WM_DELETE_WINDOW), as a close button sends it.
+x_close() {
+    "$1/x_close_window" "$2"
+}
