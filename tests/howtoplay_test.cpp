@@ -24,7 +24,7 @@ class HowToPlayTest : public HeadlessGameTest {
 protected:
     void SetUp() override {
         HeadlessGameTest::SetUp();
-        FillMissingImages();  // stand-ins while the picture set is incomplete
+        FillMissingImages();  // stand-ins for any picture that failed to load
     }
 
     int32_t Run() {
@@ -39,15 +39,6 @@ protected:
         int32_t result = RunHowToPlay();
         returnMs = script.Elapsed();
         return result;
-    }
-
-    std::vector<int64_t> Played(int effect) const {
-        std::vector<int64_t> times;
-        for (const headless::SoundEvent& e : headless::SoundLog())
-            if (e.kind == headless::SoundEvent::Effect &&
-                e.handle == AssetCatalogue.SoundEffects[effect])
-                times.push_back(e.timeMs - script.StartMs);
-        return times;
     }
 
     // Page 1's x in every slide frame (a frame drawing both page pictures,
@@ -125,8 +116,8 @@ TEST_F(HowToPlayTest, FadesMenuOutAndPageOneInAndLeavesOnAZHeldFromTheMenu) {
     EXPECT_EQ(pass.Hash, frames[2 * kFadeFrames - 1].Hash);  // the fade-in ends on the whole page
     EXPECT_EQ(frames[2 * kFadeFrames + 1].Hash, pass.Hash);  // leaving fades out what was shown
     EXPECT_EQ(frames.back().Hash, HashBlack());
-    EXPECT_EQ(Played(SE_PICO3), std::vector<int64_t>{kFirstPassMs});
-    EXPECT_TRUE(Played(SE_GET_BOMB).empty());
+    EXPECT_EQ(script.EffectTimes(SE_PICO3), std::vector<int64_t>{kFirstPassMs});
+    EXPECT_TRUE(script.EffectTimes(SE_GET_BOMB).empty());
     EXPECT_EQ(returnMs, kFirstPassMs + kFadeFrames * 10);
 }
 
@@ -137,7 +128,7 @@ TEST_F(HowToPlayTest, ForwardSlideEndsOnPageTwoAndBackwardSlideStopsTenShort) {
     recorder.KeepPixels = [](const PresentedFrame& f) { return f.Draws.size() == 2; };
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(SlideOffsets(), Join(Forward(), Backward()));
-    EXPECT_EQ(Played(SE_GET_BOMB), (std::vector<int64_t>{kFirstPassMs, 1200}));
+    EXPECT_EQ(script.EffectTimes(SE_GET_BOMB), (std::vector<int64_t>{kFirstPassMs, 1200}));
 
     const auto& frames = recorder.Frames;
     int forwardLast = -1, backwardLast = -1;
@@ -192,8 +183,8 @@ TEST_F(HowToPlayTest, ArrowKeysTurnOnlyTheWayThePageAllows) {
         ASSERT_EQ(Run(), 0);
         EXPECT_EQ(SlideOffsets(), c.slides);
         EXPECT_EQ(HowToPlayPage, c.page);
-        EXPECT_EQ(Played(SE_GET_BOMB).size(), c.turns);
-        EXPECT_EQ(Played(SE_PICO3), std::vector<int64_t>{c.leaveMs});
+        EXPECT_EQ(script.EffectTimes(SE_GET_BOMB).size(), c.turns);
+        EXPECT_EQ(script.EffectTimes(SE_PICO3), std::vector<int64_t>{c.leaveMs});
         // The last page pass before leaving shows the page Z left from.
         const auto& frames = recorder.Frames;
         ASSERT_GT(frames.size(), static_cast<size_t>(kFadeFrames));
@@ -239,7 +230,7 @@ TEST_F(HowToPlayTest, QuitAnywhereReturnsAtOnce) {
         ASSERT_FALSE(recorder.Frames.empty());
         EXPECT_EQ(recorder.Frames.back().TimeMs, quitMs);
         EXPECT_EQ(static_cast<int>(SlideOffsets().size()), c.slideFrames);
-        EXPECT_EQ(Played(SE_PICO3).size(), c.leaveSounds);
+        EXPECT_EQ(script.EffectTimes(SE_PICO3).size(), c.leaveSounds);
         // A closed window stays closed: the next case gets a new platform.
         TearDown();
         SetUp();

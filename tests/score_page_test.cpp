@@ -27,7 +27,7 @@ class ScorePageTest : public HeadlessGameTest {
 protected:
     void SetUp() override {
         HeadlessGameTest::SetUp();
-        FillMissingImages();  // stand-ins while the picture set is incomplete
+        FillMissingImages();  // stand-ins for any picture that failed to load
         HighScores = {{120, 45, 0}, 0};
         folder->Write("data/score.psf", kSavedFile);
         // The page as the fade-in ends, and any frame with the reset window.
@@ -50,16 +50,6 @@ protected:
         int32_t result = RunScorePage();
         returnMs = script.Elapsed();
         return result;
-    }
-
-    // Times at which the effect was played.
-    std::vector<int64_t> Played(int effect) const {
-        std::vector<int64_t> times;
-        for (const headless::SoundEvent& e : headless::SoundLog())
-            if (e.kind == headless::SoundEvent::Effect &&
-                e.handle == AssetCatalogue.SoundEffects[effect])
-                times.push_back(e.timeMs - script.StartMs);
-        return times;
     }
 
     // The page as composed before the loop: the fade-in's last frame.
@@ -132,8 +122,8 @@ TEST_F(ScorePageTest, LeavingKeysFadeThePageOutOnTheirPass) {
         EXPECT_EQ(frames[2 * kFadeFrames].Hash, PageHash());
         EXPECT_EQ(frames[2 * kFadeFrames].TimeMs, c.leaveMs);
         EXPECT_EQ(frames.back().Hash, HashBlack());
-        EXPECT_EQ(Played(SE_PICO3), std::vector<int64_t>{c.leaveMs});
-        EXPECT_TRUE(Played(SE_BOMB).empty());
+        EXPECT_EQ(script.EffectTimes(SE_PICO3), std::vector<int64_t>{c.leaveMs});
+        EXPECT_TRUE(script.EffectTimes(SE_BOMB).empty());
         EXPECT_EQ(returnMs, c.leaveMs + kFadeFrames * 10);
         ExpectTable(120, 45, 0);
     }
@@ -179,17 +169,17 @@ TEST_F(ScorePageTest, ResetWindowThenNoBringsThePageBackUnchanged) {
     ASSERT_NE(afterN, script.PollTimes.end());
     EXPECT_EQ(*afterN, 1210);
 
-    EXPECT_TRUE(Played(SE_BOMB).empty());
+    EXPECT_TRUE(script.EffectTimes(SE_BOMB).empty());
     ExpectTable(120, 45, 0);
     EXPECT_EQ(folder->Read("data/score.psf"), kSavedFile);
-    EXPECT_EQ(Played(SE_PICO3), std::vector<int64_t>{1400});
+    EXPECT_EQ(script.EffectTimes(SE_PICO3), std::vector<int64_t>{1400});
 }
 
 TEST_F(ScorePageTest, ResetWindowThenYesZeroesFileAndTableAndRedrawsAtOnce) {
     script.Holds = {{KEY_R, 0, 600, 605}, {KEY_Y, 0, 700, 705}, {KEY_Z, 0, 1000, kForever}};
     ASSERT_EQ(Run(), 0);
 
-    EXPECT_EQ(Played(SE_BOMB), std::vector<int64_t>{700});
+    EXPECT_EQ(script.EffectTimes(SE_BOMB), std::vector<int64_t>{700});
     ExpectTable(0, 0, 0);
     EXPECT_EQ(folder->Read("data/score.psf"), kZeroedFile);
 
@@ -214,7 +204,7 @@ TEST_F(ScorePageTest, ResetThatCannotWriteTheFileTakesTheExitPathSilently) {
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(returnMs, 700);
     EXPECT_EQ(recorder.Frames.back().TimeMs, 600);  // the window; no message after
-    EXPECT_EQ(Played(SE_BOMB), std::vector<int64_t>{700});
+    EXPECT_EQ(script.EffectTimes(SE_BOMB), std::vector<int64_t>{700});
     ExpectTable(120, 45, 0);
 }
 

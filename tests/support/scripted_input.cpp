@@ -1,6 +1,7 @@
 #include "tests/support/scripted_input.h"
 
 #include "platform/headless.h"
+#include "shell/catalogue.h"
 
 void InputScript::Start() {
     StartMs = headless::Now();
@@ -23,6 +24,15 @@ void InputScript::Start() {
 }
 
 int64_t InputScript::Elapsed() const { return headless::Now() - StartMs; }
+
+std::vector<int64_t> InputScript::EffectTimes(int effect) const {
+    std::vector<int64_t> times;
+    for (const headless::SoundEvent& e : headless::SoundLog())
+        if (e.kind == headless::SoundEvent::Effect &&
+            e.handle == AssetCatalogue.SoundEffects[effect])
+            times.push_back(e.timeMs - StartMs);
+    return times;
+}
 
 void FrameRecorder::Start() {
     StartMs = headless::Now();

@@ -25,6 +25,8 @@ struct InputScript {
     // Installs the poll hook; times count from now.
     void Start();
     int64_t Elapsed() const;
+    // When sound effect `effect` (an SE_ index) was played, since Start().
+    std::vector<int64_t> EffectTimes(int effect) const;
 };
 
 struct PresentedFrame {
