@@ -12,21 +12,9 @@
 #include "platform/system.h"
 #include "platform/video.h"
 #include "tests/support/run_folder.h"
+#include "tests/support/wav.h"
 
 namespace {
-
-// A short 16-bit mono PCM WAV file.
-std::string Wav() {
-    const uint32_t samples = 2205, data = samples * 2;
-    std::string f;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f += char(v >> (8 * i)); };
-    auto u16 = [&](uint32_t v) { f += char(v); f += char(v >> 8); };
-    f += "RIFF"; u32(36 + data); f += "WAVEfmt "; u32(16);
-    u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
-    f += "data"; u32(data);
-    for (uint32_t i = 0; i < samples; ++i) u16((i / 25) % 2 ? 0x2000 : 0xE000);
-    return f;
-}
 
 class HeadlessTest : public ::testing::Test {
 protected:
@@ -102,8 +90,8 @@ TEST_F(HeadlessTest, PresentRecordsTheFrameAsShown) {
 }
 
 TEST_F(HeadlessTest, SoundPlaysRotateThroughBuffersAndAreLogged) {
-    folder.Write("a.wav", Wav());
-    folder.Write("b.wav", Wav());
+    folder.Write("a.wav", SquareWav(2205));
+    folder.Write("b.wav", SquareWav(2205));
     folder.Write("bad.wav", "RIFF....WAVEjunk");
     EXPECT_EQ(LoadSoundFile("missing.wav", 3, -1), -1);
     EXPECT_EQ(LoadSoundFile("bad.wav", 3, -1), -1);

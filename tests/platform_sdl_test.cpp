@@ -19,20 +19,9 @@
 #include "platform/system.h"
 #include "platform/video.h"
 #include "tests/support/run_folder.h"
+#include "tests/support/wav.h"
 
 namespace {
-
-std::string Wav() {
-    const uint32_t samples = 22050, data = samples * 2;   // one second
-    std::string f;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f += char(v >> (8 * i)); };
-    auto u16 = [&](uint32_t v) { f += char(v); f += char(v >> 8); };
-    f += "RIFF"; u32(36 + data); f += "WAVEfmt "; u32(16);
-    u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
-    f += "data"; u32(data);
-    for (uint32_t i = 0; i < samples; ++i) u16((i / 25) % 2 ? 0x2000 : 0xE000);
-    return f;
-}
 
 class SdlTest : public ::testing::Test {
 protected:
@@ -152,8 +141,8 @@ TEST_F(SdlTest, EachSoundHandleRotatesOverItsOwnChannels) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the mixer did not open";
-    folder.Write("a.wav", Wav());
-    folder.Write("b.wav", Wav());
+    folder.Write("a.wav", SquareWav(22050));
+    folder.Write("b.wav", SquareWav(22050));
     EXPECT_EQ(LoadSoundFile("missing.wav", 3, -1), -1);
     const int a = LoadSoundFile("a.wav", 3, -1);
     const int b = LoadSoundFile("b.wav", 3, -1);

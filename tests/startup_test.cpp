@@ -16,6 +16,7 @@
 #include "shell/catalogue.h"
 #include "shell/game.h"
 #include "tests/support/run_folder.h"
+#include "tests/support/wav.h"
 
 namespace fs = std::filesystem;
 
@@ -212,14 +213,6 @@ void WriteBmp(const std::string& path, int width, int height, uint32_t (*colour)
     std::ofstream(path, std::ios::binary) << b;
 }
 
-void WriteWav(const std::string& path) {
-    std::string b = std::string("RIFF") + std::string(4, '\0') + "WAVEfmt " +
-                    std::string("\x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0", 20) +
-                    "data" + std::string("\x10\0\0\0", 4) + std::string(16, '\x10');
-    b[4] = static_cast<char>(b.size() - 8);
-    std::ofstream(path, std::ios::binary) << b;
-}
-
 // MapTiles tile k is a solid colour of its own.
 uint32_t MapTileColour(int x, int) { return 0x102030u + 0x150B07u * static_cast<uint32_t>(x / 40); }
 uint32_t Grey(int, int) { return 0x808080; }
@@ -232,7 +225,7 @@ TEST(StartupAssets, MissingFilesOnlyLoseTheirHandles) {
     fs::create_directory("sound");
     WriteBmp("img/item_heart.bmp", 30, 30, Grey);
     WriteBmp("img/enemy1.bmp", 100, 50, Grey);
-    WriteWav("sound/se_bomb.wav");
+    std::ofstream("sound/se_bomb.wav", std::ios::binary) << SquareWav(8);
     // Missing: every other file, among them img/title.bmp, img/enemy2.bmp
     // and sound/se_damage.wav.
     headless::Enable();

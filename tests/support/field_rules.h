@@ -17,29 +17,13 @@
 #include "playfield/playfield.h"
 #include "shell/catalogue.h"
 #include "tests/support/run_folder.h"
-
-namespace field_rules {
-
-// A 16-bit mono PCM WAV of a few milliseconds of a square wave.
-inline std::string ShortWav() {
-    const int samples = 256, rate = 22050;
-    std::string w;
-    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(char((v >> (8 * i)) & 0xff)); };
-    auto u16 = [&w](uint16_t v) { w.push_back(char(v & 0xff)); w.push_back(char(v >> 8)); };
-    w += "RIFF"; u32(36 + samples * 2); w += "WAVE";
-    w += "fmt "; u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    w += "data"; u32(samples * 2);
-    for (int i = 0; i < samples; ++i) u16(uint16_t((i / 16) % 2 ? 4000 : -4000));
-    return w;
-}
-
-}  // namespace field_rules
+#include "tests/support/wav.h"
 
 class FieldRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::make_unique<ScratchRunFolder>(ScratchRunFolder::WithoutAssets);
-        folder->Write("effect.wav", field_rules::ShortWav());
+        folder->Write("effect.wav", SquareWav(256));
         headless::Enable();
         headless::Seed(1);
         ASSERT_EQ(StartLibrary(), 0);
