@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/headless.h"
 #include "platform/state.h"
@@ -122,12 +123,19 @@ static void SayNoDisplay() {
                      asked, SDL_GetError());
         return;
     }
-    const char* x = SDL_getenv("DISPLAY");
-    const char* w = SDL_getenv("WAYLAND_DISPLAY");
-    std::fprintf(stderr,
-                 "%s: no display found (DISPLAY=%s, WAYLAND_DISPLAY=%s); start the game from a desktop "
-                 "session, with DISPLAY or WAYLAND_DISPLAY set\n",
-                 Req.title.c_str(), x && *x ? x : "unset", w && *w ? w : "unset");
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = SDL_getenv(name); v && *v) where += std::string(" ") + name + "=" + v;
+    if (where.empty())
+        std::fprintf(stderr,
+                     "%s: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set; start the game from "
+                     "a desktop session\n",
+                     Req.title.c_str());
+    else
+        std::fprintf(stderr,
+                     "%s: no display found at%s; start the game from a desktop session, with DISPLAY or "
+                     "WAYLAND_DISPLAY set\n",
+                     Req.title.c_str(), where.c_str());
 }
 
 }  // namespace plat
