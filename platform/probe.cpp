@@ -15,3 +15,5 @@ void probe::SetPresentProbe(PresentProbe fn) {
 void plat::RunPresentProbe() {
     if (Probe) Probe(Presents++);
 }
+
+const char* probe::PresentPath() { return plat::HL.enabled ? "headless" : plat::PresentPathName(); }

@@ -12,4 +12,9 @@ using PresentProbe = void (*)(int present);
 // Installs a probe, or removes it with nullptr.
 void SetPresentProbe(PresentProbe fn);
 
+// How frames reach the real window, for tools that report or check it:
+// "surface" (SDL's window surface, no OpenGL), "renderer <SDL driver name>",
+// "headless", or "" while no window is open.
+const char* PresentPath();
+
 }  // namespace probe

@@ -51,12 +51,16 @@ struct Requests {
 extern Requests Req;
 extern bool Started;
 extern std::mt19937 Rng;
+// True once SIGHUP or SIGQUIT arrived since StartLibrary; PumpWindow then
+// reports the window closed, so the game leaves by its one exit path.
+bool QuitSignalled();
 
 // ---- window and input (window.cpp, input.cpp) -----------------------------------
 bool OpenWindow();      // false when the window cannot open
 void CloseWindow();
 void ApplyCursor();
 void ShowBackBuffer();
+const char* PresentPathName();   // "surface", "renderer <name>", "" without a window
 int PumpWindow();       // PumpMessages for the real window
 bool RealKeyDown(int scanCode);
 int RealPadBits();

@@ -2,6 +2,7 @@
 // random numbers, Sleep and the single-instance lock.
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -9,8 +10,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/headless.h"
 #include "platform/state.h"
@@ -26,7 +30,8 @@ static int LockFd = -1;
 static std::chrono::steady_clock::time_point StartTime = std::chrono::steady_clock::now();
 
 // One running copy per window title: an exclusive lock on a file named after
-// it. O_CLOEXEC keeps a child process from inheriting the lock.
+// it. O_CLOEXEC keeps a child process from inheriting the lock; O_NOFOLLOW
+// keeps a planted symbolic link from making us create or lock another file.
 static bool TakeInstanceLock() {
     std::string name;
     for (char c : Req.title) {
@@ -37,7 +42,7 @@ static bool TakeInstanceLock() {
     name += ".lock";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     for (std::string dir : {std::string(runtime && *runtime ? runtime : "/tmp"), std::string("/tmp")}) {
-        LockFd = open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        LockFd = open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (LockFd >= 0) break;
     }
     if (LockFd < 0) return true;   // nowhere to keep a lock: start anyway
@@ -50,6 +55,87 @@ static bool TakeInstanceLock() {
 static void DropInstanceLock() {
     if (LockFd >= 0) close(LockFd);
     LockFd = -1;
+}
+
+// SDL turns SIGINT and SIGTERM into SDL_QUIT; a hang-up (the terminal went
+// away) and SIGQUIT take the same way out through this flag, which
+// PumpWindow reads. Installed only for the real window.
+static volatile sig_atomic_t QuitSignal = 0;
+static struct sigaction OldHup, OldQuit;
+static bool SignalsTaken = false;
+
+static void OnQuitSignal(int) { QuitSignal = 1; }
+
+static void TakeQuitSignals() {
+    QuitSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &sa, &OldHup);
+    sigaction(SIGQUIT, &sa, &OldQuit);
+    SignalsTaken = true;
+}
+
+static void ReturnQuitSignals() {
+    if (!SignalsTaken) return;
+    sigaction(SIGHUP, &OldHup, nullptr);
+    sigaction(SIGQUIT, &OldQuit, nullptr);
+    SignalsTaken = false;
+}
+
+bool QuitSignalled() { return QuitSignal != 0; }
+
+// SDL's drivers in SDL's own order, less those that show nothing to a person
+// (offscreen, dummy: SDL falls back to "offscreen" by itself when no display
+// answers). Wayland is skipped where it cannot connect: without
+// XDG_RUNTIME_DIR libwayland prints its own complaint on stderr. A driver
+// named in SDL_VIDEODRIVER is used as SDL documents it.
+static bool StartVideo() {
+    const Uint32 rest = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return SDL_Init(SDL_INIT_VIDEO | rest) == 0;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const bool waylandReachable = (runtime && *runtime) || (wayland && wayland[0] == '/');
+    bool up = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers() && !up; ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || !std::strcmp(name, "offscreen") || !std::strcmp(name, "dummy") ||
+            !std::strcmp(name, "evdev"))
+            continue;
+        if (!std::strcmp(name, "wayland") && !waylandReachable) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!up) return false;
+    if (SDL_InitSubSystem(rest) == 0) return true;
+    SDL_Quit();
+    return false;
+}
+
+// The one line a person sees when the game cannot show its window.
+static void SayNoDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        std::fprintf(stderr, "%s: cannot start the video driver SDL_VIDEODRIVER=%s (%s)\n", Req.title.c_str(),
+                     asked, SDL_GetError());
+        return;
+    }
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = SDL_getenv(name); v && *v) where += std::string(" ") + name + "=" + v;
+    if (where.empty())
+        std::fprintf(stderr,
+                     "%s: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set; start the game from "
+                     "a desktop session\n",
+                     Req.title.c_str());
+    else
+        std::fprintf(stderr,
+                     "%s: no display found at%s; start the game from a desktop session, with DISPLAY or "
+                     "WAYLAND_DISPLAY set\n",
+                     Req.title.c_str(), where.c_str());
 }
 
 }  // namespace plat
@@ -98,22 +184,29 @@ int StartLibrary() {
         Started = true;
         return 0;
     }
-    if (!TakeInstanceLock()) return -1;
+    if (!TakeInstanceLock()) {
+        std::fprintf(stderr, "%s is already running: only one copy at a time\n", Req.title.c_str());
+        return -1;
+    }
     // The pad is read only while the game runs in front anyway (PumpMessages
     // waits while the window is in the background); no window manager, no
     // focus must not mean no pad.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (!StartVideo()) {
+        SayNoDisplay();
+        SDL_Quit();
         DropInstanceLock();
         return -1;
     }
     SdlUp = true;
     if (!OpenWindow()) {
+        std::fprintf(stderr, "%s: cannot open its window (%s)\n", Req.title.c_str(), SDL_GetError());
         SDL_Quit();
         SdlUp = false;
         DropInstanceLock();
         return -1;
     }
+    TakeQuitSignals();
     OpenPads();
     OpenSound();
     StartTime = std::chrono::steady_clock::now();
@@ -135,6 +228,7 @@ int EndLibrary() {
         SDL_Quit();
         SdlUp = false;
     }
+    ReturnQuitSignals();
     DropInstanceLock();
     Started = false;
     return 0;

@@ -1,6 +1,16 @@
-// The real window: SDL2 window, renderer and a streaming texture that the
-// back buffer is copied into at every present; message processing.
+// The real window and message processing. A frame reaches the screen one of
+// two ways, chosen once per window by ChoosePath below: copied into SDL's
+// window surface (no OpenGL at all), or through an SDL renderer and a
+// streaming texture (the accelerated path).
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/state.h"
 #include "platform/video.h"
@@ -15,6 +25,8 @@ static_assert(sizeof(IconPixels) == 32 * 32 * sizeof(uint32_t), "the icon is 32x
 static SDL_Window* Window = nullptr;
 static SDL_Renderer* Renderer = nullptr;
 static SDL_Texture* Texture = nullptr;
+static bool SurfacePath = false;
+static char PathName[64] = "";
 static bool Closed = false;
 static bool FocusLost = false;
 
@@ -27,6 +39,72 @@ static void SetIcon() {
     SDL_FreeSurface(icon);
 }
 
+// ---- which path -----------------------------------------------------------------
+
+static bool EnvSet(const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+}
+
+// Mesa's reading of a boolean variable.
+static bool EnvTrue(const char* name) {
+    const char* v = SDL_getenv(name);
+    if (!v) return false;
+    for (const char* t : {"1", "true", "yes", "y"})
+        if (SDL_strcasecmp(v, t) == 0) return true;
+    return false;
+}
+
+static bool GpuDevicePresent() {
+    if (access("/dev/nvidiactl", F_OK) == 0) return true;
+    DIR* dir = opendir("/dev/dri");
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* d = readdir(dir))
+        if (std::strncmp(d->d_name, "renderD", 7) == 0) found = true;
+    closedir(dir);
+    return found;
+}
+
+// An X server that offers no direct rendering (Xvfb, Xvnc, a remote display)
+// leaves Mesa only its software rasteriser. libX11 is already loaded by SDL's
+// X11 driver; we only borrow XQueryExtension from it.
+static bool XServerWithoutDirectRendering() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return false;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
+    bool direct = true;
+    if (query) {
+        int op = 0, ev = 0, err = 0;
+        direct = false;
+        for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
+            if (query(info.info.x11.display, ext, &op, &ev, &err)) direct = true;
+    }
+    dlclose(x11);
+    return !direct;
+}
+
+// The accelerated renderer pays off only on a real GPU. Where OpenGL would be
+// a software rasteriser (Mesa's llvmpipe, softpipe, swrast: VMs, CI, PCs
+// without a GPU driver) it costs ~200 ms to create and ~2 ms a frame, while
+// the window surface costs ~0.1 ms. Decided from cheap signals, without
+// creating a GL context; SDL_RENDER_DRIVER, when set, asks for the renderer.
+static bool ChooseSurface() {
+    if (EnvSet("SDL_RENDER_DRIVER")) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcmp(driver, "kmsdrm") == 0) return false;   // a GPU by definition
+    if (EnvTrue("LIBGL_ALWAYS_SOFTWARE")) return true;
+    if (const char* g = SDL_getenv("GALLIUM_DRIVER"))
+        for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+            if (SDL_strcasecmp(g, soft) == 0) return true;
+    if (!GpuDevicePresent()) return true;
+    return XServerWithoutDirectRendering();
+}
+
 bool OpenWindow() {
     // The game paces itself with Sleep(17): a present must never wait.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -36,16 +114,31 @@ bool OpenWindow() {
     Window = SDL_CreateWindow(Req.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenW,
                               ScreenH, flags);
     if (!Window) return false;
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (Renderer) {
-        SDL_RenderSetLogicalSize(Renderer, ScreenW, ScreenH);
-        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenW,
-                                    ScreenH);
-    }
-    if (!Texture) {
-        CloseWindow();
-        return false;
+    SurfacePath = ChooseSurface();
+    if (SurfacePath) {
+        // Without this SDL backs the window surface with an OpenGL texture
+        // again. A normal-priority hint: SDL_FRAMEBUFFER_ACCELERATION wins.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(Window)) {
+            CloseWindow();
+            return false;
+        }
+        std::snprintf(PathName, sizeof PathName, "surface");
+    } else {
+        Renderer = SDL_CreateRenderer(Window, -1, 0);
+        if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+        if (Renderer) {
+            SDL_RenderSetLogicalSize(Renderer, ScreenW, ScreenH);
+            Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                        ScreenW, ScreenH);
+        }
+        if (!Texture) {
+            CloseWindow();
+            return false;
+        }
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(Renderer, &info);
+        std::snprintf(PathName, sizeof PathName, "renderer %s", info.name);
     }
     SetIcon();
     ApplyCursor();
@@ -61,16 +154,126 @@ void CloseWindow() {
     Texture = nullptr;
     Renderer = nullptr;
     Window = nullptr;
+    SurfacePath = false;
+    PathName[0] = '\0';
 }
+
+const char* PresentPathName() { return PathName; }
 
 void ApplyCursor() { SDL_ShowCursor(Req.cursorShown ? SDL_ENABLE : SDL_DISABLE); }
 
-void ShowBackBuffer() {
-    if (!Texture) return;
-    SDL_UpdateTexture(Texture, nullptr, Back, ScreenW * static_cast<int>(sizeof(uint32_t)));
+// ---- the surface path --------------------------------------------------------------
+
+// Where the 640x480 picture goes in a w x h surface: the largest centred
+// rectangle of its aspect, as SDL_RenderSetLogicalSize places it.
+static SDL_Rect Letterbox(int w, int h) {
+    SDL_Rect r{0, 0, w, h};
+    if (w * ScreenH > h * ScreenW) {
+        r.w = h * ScreenW / ScreenH;
+        r.x = (w - r.w) / 2;
+    } else if (w * ScreenH < h * ScreenW) {
+        r.h = w * ScreenH / ScreenW;
+        r.y = (h - r.h) / 2;
+    }
+    return r;
+}
+
+// Nearest-neighbour scaling into the letterbox, black around it. The source
+// column of each target column is kept until the surface size changes.
+static void ScaleInto(SDL_Surface* s) {
+    static std::vector<uint16_t> column;
+    static int columnW = 0;
+    const SDL_Rect r = Letterbox(s->w, s->h);
+    if (columnW != r.w) {
+        column.resize(static_cast<size_t>(r.w));
+        for (int x = 0; x < r.w; ++x) column[static_cast<size_t>(x)] = static_cast<uint16_t>((2 * x + 1) * ScreenW / (2 * r.w));
+        columnW = r.w;
+    }
+    auto* base = static_cast<uint8_t*>(s->pixels);
+    const size_t rowBytes = static_cast<size_t>(s->w) * 4;
+    int lastSource = -1;
+    const uint32_t* lastRow = nullptr;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        if (y < r.y || y >= r.y + r.h) {
+            std::memset(row, 0, rowBytes);
+            continue;
+        }
+        const int source = (2 * (y - r.y) + 1) * ScreenH / (2 * r.h);
+        if (source == lastSource) {
+            std::memcpy(row, lastRow, rowBytes);
+            continue;
+        }
+        std::memset(row, 0, static_cast<size_t>(r.x) * 4);
+        const uint32_t* from = Back + source * ScreenW;
+        uint32_t* to = row + r.x;
+        for (int x = 0; x < r.w; ++x) to[x] = from[column[static_cast<size_t>(x)]];
+        std::memset(row + r.x + r.w, 0, static_cast<size_t>(s->w - r.x - r.w) * 4);
+        lastSource = source;
+        lastRow = row;
+    }
+}
+
+// Any other surface format: SDL converts and scales (nearest-neighbour).
+static void BlitInto(SDL_Surface* s) {
+    SDL_Surface* back = SDL_CreateRGBSurfaceWithFormatFrom(Back, ScreenW, ScreenH, 32, ScreenW * 4,
+                                                           SDL_PIXELFORMAT_RGB888);
+    if (!back) return;
+    SDL_Rect r = Letterbox(s->w, s->h);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_BlitScaled(back, nullptr, s, &r);
+    SDL_FreeSurface(back);
+}
+
+static void ShowOnSurface() {
+    // SDL drops the surface when the window changes size; this gets the new one.
+    SDL_Surface* s = SDL_GetWindowSurface(Window);
+    if (!s) return;
+    const bool xrgb = s->format->format == SDL_PIXELFORMAT_RGB888;
+    if (!xrgb) {
+        BlitInto(s);
+    } else {
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        if (s->w == ScreenW && s->h == ScreenH) {
+            auto* base = static_cast<uint8_t*>(s->pixels);
+            for (int y = 0; y < ScreenH; ++y)
+                std::memcpy(base + static_cast<size_t>(y) * static_cast<size_t>(s->pitch), Back + y * ScreenW,
+                            ScreenW * 4);
+        } else {
+            ScaleInto(s);
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    }
+    SDL_UpdateWindowSurface(Window);
+}
+
+// ---- presenting -------------------------------------------------------------------
+
+static void RenderTexture() {
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
     SDL_RenderPresent(Renderer);
+}
+
+void ShowBackBuffer() {
+    if (SurfacePath) {
+        ShowOnSurface();
+        return;
+    }
+    if (!Texture) return;
+    SDL_UpdateTexture(Texture, nullptr, Back, ScreenW * static_cast<int>(sizeof(uint32_t)));
+    RenderTexture();
+}
+
+// Redraws what was shown last after the window was uncovered. After a size
+// change SDL has dropped the old surface; the back buffer still holds the
+// last presented picture until the game draws the next frame.
+static void Redraw() {
+    if (SurfacePath) {
+        if (SDL_UpdateWindowSurface(Window) != 0) ShowOnSurface();
+    } else if (Texture) {
+        RenderTexture();
+    }
 }
 
 static void Handle(const SDL_Event& e) {
@@ -82,12 +285,7 @@ static void Handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) Closed = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusLost = false;
-        // Redraw what was shown last after the window was uncovered.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && Texture) {
-            SDL_RenderClear(Renderer);
-            SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-            SDL_RenderPresent(Renderer);
-        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Redraw();
         break;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
@@ -101,8 +299,13 @@ static void Handle(const SDL_Event& e) {
 int PumpWindow() {
     SDL_Event e;
     while (!Closed && SDL_PollEvent(&e)) Handle(e);
-    // In the background the game waits here, without spinning.
-    while (FocusLost && !Closed && SDL_WaitEvent(&e)) Handle(e);
+    if (QuitSignalled()) Closed = true;
+    // In the background the game waits here, without spinning; a hang-up or
+    // quit signal still ends the wait within a tenth of a second.
+    while (FocusLost && !Closed) {
+        if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
+        if (QuitSignalled()) Closed = true;
+    }
     return Closed ? 1 : 0;
 }
 

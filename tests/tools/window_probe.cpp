@@ -1,7 +1,11 @@
 // Opens the real window through the platform layer for tests/platform_window_test.sh.
-// Usage: window_probe <title> <expected.bmp> [seconds]
-// Draws a known picture, writes it to <expected.bmp>, presents it and prints
-// READY; then reports every change of the held game keys as "KEYS c1 c2 ..."
+// Usage: window_probe <title> <expected.bmp> [seconds [options]]
+// Options, comma-separated: "fullscreen" opens it full screen; "still"
+// presents the picture once only, so that whatever shows it again after the
+// window was covered or resized is the platform's own redraw.
+// Opens the window, prints
+// "PATH <how frames are shown>" (probe::PresentPath), draws a known picture,
+// writes it to <expected.bmp>, presents it and prints READY; then reports every change of the held game keys as "KEYS c1 c2 ..."
 // (scan codes), and CLOSED once PumpMessages reports the window closed (it
 // checks that the report stays). Exit: 0 closed, 2 time out, 3 no start.
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/probe.h"
 #include "platform/system.h"
 #include "platform/video.h"
 
@@ -18,11 +23,15 @@ int main(int argc, char** argv) {
     SetWindowIconResource(101);
     SetMainWindowTitle(argv[1]);
     SetScreenMode(640, 480, 16, 60);
-    ChangeWindowMode(1);
+    const std::string options = argc > 4 ? argv[4] : "";
+    const bool fullScreen = options.find("fullscreen") != std::string::npos;
+    const bool still = options.find("still") != std::string::npos;
+    ChangeWindowMode(fullScreen ? 0 : 1);
     if (StartLibrary() == -1) {
         std::printf("START -1\n");
         return 3;
     }
+    std::printf("PATH %s\n", probe::PresentPath());
     ShowMouseCursor(1);
     SelectDrawTarget(-2);
 
@@ -60,7 +69,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             last = keys;
         }
-        PresentFrame();
+        if (!still) PresentFrame();
         Sleep(10);
     }
     EndLibrary();

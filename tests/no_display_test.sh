@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The real program when it cannot run, and the ways out a person's system
+# takes: without a display it fails at once with one line on stderr and
+# writes nothing more; a second copy says the game is already running; a
+# hang-up or SIGQUIT, in front or in the background, ends it by its exit path.
+# Usage: no_display_test.sh <run dir> <build dir>
+set -uo pipefail
+RUN_DIR=$(cd "$1" && pwd)
+BUILD_DIR=$(cd "$2" && pwd)
+GAME=$RUN_DIR/treatfever
+source "$(dirname "$0")/support/xvfb.sh"
+WORK=$(mktemp -d /tmp/treatfever-nodisplay-XXXXXX)
+GAME_PID=
+OTHER_PID=
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
+    xvfb_stop
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+xvfb_start 1024x768x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+
+# A run folder: pictures and sounds linked, data/ made.
+run_folder() {
+    local dir=$WORK/$1
+    mkdir -p "$dir/data"
+    ln -s "$RUN_DIR/img" "$dir/img"
+    ln -s "$RUN_DIR/sound" "$dir/sound"
+    echo "$dir"
+}
+listing() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }
+
+# Waits up to $2 s (default 10) for the game to end; sets STATUS.
+wait_game() {
+    local _
+    for _ in $(seq $((${2:-10} * 20))); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        kill "$1"; wait "$1" 2>/dev/null; STATUS=timeout
+    else
+        wait "$1"; STATUS=$?
+    fi
+}
+wait_running() {   # folder: both temporary pictures exist
+    local _
+    for _ in $(seq 200); do
+        [ -f "$1/tmp_bg.ptg" ] && [ -f "$1/tmp_ws.ptg" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# 1. No display: unset, or one that does not answer; with and without a
+# runtime folder (without one libwayland would complain on its own).
+printf '[settings]\r\nfullscreen=0\r\ndebugparams=0\r\n' >"$WORK/init.ini"
+N=$(run_folder none)
+cp "$WORK/init.ini" "$N/data/init.ini"
+before=$(listing "$N")
+for setting in "-u DISPLAY" "DISPLAY=:999" "-u DISPLAY -u XDG_RUNTIME_DIR" "DISPLAY=:999 WAYLAND_DISPLAY=wayland-99"; do
+    (cd "$N" && exec env $setting "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    pid=$!
+    wait_game $pid 5
+    if [ "$STATUS" != 255 ]; then
+        fail "[$setting]: exit status $STATUS, expected 255 within 5 s"
+    elif grep -q "already running" "$WORK/err"; then
+        echo "SKIP [$setting]: another copy holds the shared lock in /tmp"
+        continue
+    fi
+    [ "$(wc -l <"$WORK/err")" = 1 ] || fail "[$setting]: stderr is not one line: $(cat "$WORK/err")"
+    grep -q "no display found" "$WORK/err" || fail "[$setting]: stderr does not say so: $(cat "$WORK/err")"
+    [ -s "$WORK/out" ] && fail "[$setting]: printed on stdout: $(cat "$WORK/out")"
+    [ "$(listing "$N")" = "$before" ] || fail "[$setting]: the run folder changed: $(listing "$N")"
+done
+grep -q "DISPLAY=:999" "$WORK/err" || fail "the line does not name the display tried: $(cat "$WORK/err")"
+
+# A fresh folder without a display: the settings are read (and written)
+# before the platform starts, so data/init.ini is all that it leaves.
+F=$(run_folder fresh)
+(cd "$F" && exec env -u DISPLAY "$GAME" 2>/dev/null)
+STATUS=$?
+[ "$STATUS" = 255 ] || fail "fresh folder: exit status $STATUS"
+left=$(cd "$F" && find . -type f | sort | tr '\n' ' ')
+[ "$left" = "./data/init.ini " ] || fail "fresh folder: left $left"
+cmp -s "$F/data/init.ini" "$WORK/init.ini" || fail "fresh folder: data/init.ini is not the default"
+
+# 2. The display back: the game runs, a second copy says it is already
+# running, Esc held ends the first.
+(cd "$N" && exec "$GAME" 2>/dev/null) &
+GAME_PID=$!
+WIN=$(x_window '^TREAT FEVER$') || fail "normal start: no window"
+wait_running "$N" || fail "normal start: not running"
+(cd "$N" && exec timeout 10 "$GAME" >"$WORK/out" 2>"$WORK/err")
+STATUS=$?
+[ "$STATUS" = 255 ] || fail "second copy: exit status $STATUS"
+[ "$(wc -l <"$WORK/err")" = 1 ] && grep -q "already running" "$WORK/err" ||
+    fail "second copy: stderr is not the one line: $(cat "$WORK/err")"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the first copy ended when the second started"
+xdotool windowfocus "$WIN" 2>/dev/null
+xdotool mousemove --window "$WIN" 100 100 2>/dev/null
+xdotool keydown Escape
+wait_game "$GAME_PID"
+xdotool keyup Escape
+GAME_PID=
+[ "$STATUS" = 0 ] || fail "Esc held: exit status $STATUS"
+
+# 3. SIGHUP and SIGQUIT end it by its exit path: in front, and while the
+# window is in the background (the game waits for its return there).
+for signal in HUP QUIT; do
+    for where in front background; do
+        D=$(run_folder "$signal-$where")
+        (cd "$D" && exec "$GAME" 2>/dev/null) &
+        GAME_PID=$!
+        WIN=$(x_window '^TREAT FEVER$') || fail "$signal $where: no window"
+        wait_running "$D" || fail "$signal $where: not running"
+        xdotool windowfocus "$WIN" 2>/dev/null
+        if [ "$where" = background ]; then
+            xlogo -geometry 100x100+0+0 2>/dev/null &
+            OTHER_PID=$!
+            other=$(x_window '^xlogo$') || fail "$signal $where: no other window"
+            sleep 0.2
+            xdotool windowfocus "$other" 2>/dev/null
+        fi
+        sleep 0.3
+        kill -"$signal" "$GAME_PID"
+        wait_game "$GAME_PID" 3
+        GAME_PID=
+        [ "$STATUS" = 0 ] || fail "SIG$signal $where: exit status $STATUS, expected 0 within 3 s"
+        left=$(cd "$D" && ls tmp_bg.ptg tmp_ws.ptg 2>/dev/null)
+        [ -z "$left" ] || fail "SIG$signal $where: left $left"
+        if [ -n "$OTHER_PID" ]; then kill "$OTHER_PID"; wait "$OTHER_PID" 2>/dev/null; OTHER_PID=; fi
+    done
+done
+
+if [ "$FAILS" -gt 0 ]; then echo "$FAILS failure(s)"; exit 1; fi
+echo "all no-display and signal checks passed"

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# How frames reach the X screen: the path the platform picks under Xvfb (the
+# window surface: Xvfb offers no direct rendering) and the accelerated
+# renderer forced with SDL_RENDER_DRIVER=opengl. On each, the screenshot is
+# the presented picture: in a window, after the window was covered and
+# uncovered, and letterboxed full screen.
+# Xvfb has no window manager: a full-screen window keeps its 640x480 X
+# window while SDL takes the screen's size, so the test moves and sizes it
+# as a window manager would; the picture must then fill the screen at twice
+# its size between two 160-pixel black bars, redrawn by the platform itself
+# (probe option "still": presented once only) and presented again.
+# Usage: present_path_test.sh <run dir> <build dir>
+set -euo pipefail
+BUILD=$(cd "$2" && pwd)
+PROBE=$BUILD/window_probe
+source "$(dirname "$0")/support/xvfb.sh"
+WORK=$(mktemp -d)
+TITLE="TF present test $$"
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ ${#PIDS[@]} -eq 0 ] || wait "${PIDS[@]}" 2>/dev/null || true
+  xvfb_stop
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$WORK"/*.out; do echo "== $f"; cat "$f"; done; exit 1; }
+
+export SDL_AUDIODRIVER=dummy
+unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_VIDEODRIVER
+xvfb_start 1600x960x24 || fail "Xvfb did not start"
+
+wait_for() {   # <file> <regex>: up to 10 s for a matching line
+  for _ in $(seq 200); do grep -Eq "$2" "$1" && return 0; sleep 0.05; done
+  return 1
+}
+# start_probe <name> <options> [env...]: starts the probe, waits for READY.
+start_probe() {
+  local name=$1 options=$2
+  shift 2
+  env "$@" "$PROBE" "$TITLE" "$WORK/$name.bmp" 30 "$options" >"$WORK/$name.out" 2>/dev/null &
+  PROBE_PID=$!
+  PIDS+=($PROBE_PID)
+  wait_for "$WORK/$name.out" '^(READY|START -1)$' || fail "$name: no READY"
+  WIN=
+  grep -q '^READY$' "$WORK/$name.out" || return 0
+  WIN=$(x_window "^$TITLE\$") || fail "$name: no window"
+}
+stop_probe() {
+  kill "$PROBE_PID" 2>/dev/null || true
+  wait "$PROBE_PID" 2>/dev/null || true
+}
+# same <expected> <shot> <label>: pixel for pixel.
+same() {
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [ "$diff" = "0" ] || fail "$3: screenshot differs from the presented picture in $diff pixels"
+}
+
+# check_path <label> <expected PATH line> [env...]
+check_path() {
+  local label=$1 path=$2
+  shift 2
+  # In a window, presented every 10 ms.
+  start_probe "$label-win" "" "$@"
+  if [ -z "$WIN" ]; then
+    echo "SKIP $label: the window cannot start here"
+    stop_probe
+    return 0
+  fi
+  local got
+  got=$(sed -n 's/^PATH //p' "$WORK/$label-win.out")
+  if [ "$got" != "$path" ]; then
+    if [ "$label" = opengl ]; then
+      echo "SKIP $label: no OpenGL renderer here (got '$got')"
+      stop_probe
+      return 0
+    fi
+    fail "$label: path '$got', expected '$path'"
+  fi
+  sleep 0.3
+  import -window "$WIN" "$WORK/$label-win.png"
+  same "$WORK/$label-win.bmp" "$WORK/$label-win.png" "$label, window"
+  stop_probe
+
+  # Covered by another window, then uncovered: redrawn without a present.
+  start_probe "$label-cover" still "$@"
+  local geometry
+  geometry=$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x+100 "+" y+80}')
+  xlogo -geometry "300x200+${geometry%+*}+${geometry#*+}" 2>/dev/null &
+  local logo=$!
+  sleep 0.5
+  import -window "$WIN" "$WORK/$label-covered.png"
+  kill "$logo"
+  wait "$logo" 2>/dev/null || true
+  sleep 0.3
+  import -window "$WIN" "$WORK/$label-cover.png"
+  [ "$(compare -metric AE "$WORK/$label-cover.bmp" "$WORK/$label-covered.png" null: 2>&1 || true)" != 0 ] ||
+    fail "$label: the other window did not cover the game's"
+  same "$WORK/$label-cover.bmp" "$WORK/$label-cover.png" "$label, uncovered"
+  stop_probe
+
+  # Full screen, redrawn at the new size, then presented at it.
+  for options in fullscreen,still fullscreen; do
+    start_probe "$label-${options/,/-}" "$options" "$@"
+    xdotool windowmove "$WIN" 0 0 windowsize "$WIN" 1600 960
+    sleep 0.4
+    import -window root "$WORK/$label-full.png"
+    convert "$WORK/$label-${options/,/-}.bmp" -scale 200% -background black -gravity center -extent 1600x960 \
+      "$WORK/$label-full-expected.png"
+    same "$WORK/$label-full-expected.png" "$WORK/$label-full.png" "$label, $options"
+    stop_probe
+  done
+  echo "$label: $path, every picture as presented"
+}
+
+check_path default surface
+check_path opengl "renderer opengl" SDL_RENDER_DRIVER=opengl
+echo "present path test passed"
