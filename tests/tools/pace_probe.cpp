@@ -9,14 +9,12 @@
 // from CLOCK_MONOTONIC, start taken just before the frame's routine runs.
 // Lives are topped up before each frame so the round lasts; nothing else is
 // touched. Before closing the window it prints "present path: <name>" on
-// stdout, or "present path: not offered" when the platform cannot tell.
+// stdout.
 // Exit code 0, or 1 when the window cannot open or the round ends.
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "platform/probe.h"
@@ -41,29 +39,6 @@ void OnPresent(int) { LastPresentNs = NowNs(); }
 
 }  // namespace
 
-// Stands in for probe::PresentPath() in a platform that does not declare it:
-// a call prefers the real one, which is not a template.
-namespace probe {
-struct PresentPathNotOffered {};
-template <class = void>
-PresentPathNotOffered PresentPath() { return {}; }
-}  // namespace probe
-
-namespace {
-
-template <class Path>
-void PrintPresentPath(const Path& path) {
-    if constexpr (std::is_same_v<Path, probe::PresentPathNotOffered>) {
-        std::printf("present path: not offered\n");
-    } else if constexpr (std::is_convertible_v<Path, std::string_view>) {
-        const std::string_view name = path;
-        std::printf("present path: %.*s\n", static_cast<int>(name.size()), name.data());
-    } else {
-        std::printf("present path: %lld\n", static_cast<long long>(path));
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -101,7 +76,7 @@ int main(int argc, char** argv) {
         if (step != PLAY_CONTINUE) break;
     }
     probe::SetPresentProbe(nullptr);
-    PrintPresentPath(probe::PresentPath());  // the path is chosen when the window opens
+    std::printf("present path: %s\n", probe::PresentPath());  // chosen when the window opened
     StopMusicPlayback();
     EndLibrary();
 
