@@ -1,11 +1,11 @@
-// Image table: BMP loading, tile sheets, blank images, screen capture and
-// saving the screen as a BMP file.
-#include <SDL.h>
-
+// Image table: BMP loading (read by bmp.cpp straight into the images),
+// tile sheets, blank images, screen capture and saving the screen as a BMP
+// file.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bmp.h"
 #include "platform/headless.h"
 #include "platform/state.h"
 #include "platform/video.h"
@@ -15,54 +15,33 @@ namespace plat {
 std::vector<Image> Images;
 uint32_t Back[ScreenW * ScreenH];
 
-// Large enough for any picture the game loads; guards the size arithmetic.
-constexpr int MaxSide = 8192;
-
 Image* FindImage(int handle) {
     if (handle < 0 || handle >= static_cast<int>(Images.size())) return nullptr;
     Image& im = Images[static_cast<size_t>(handle)];
     return im.used ? &im : nullptr;
 }
 
-int AddImage(int w, int h) {
+// A new image of w x h: black, or with its pixels unset for a caller that
+// writes every one of them.
+static int NewImage(int w, int h, bool black) {
     Image im;
     im.used = true;
     im.w = w;
     im.h = h;
-    im.px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (black)
+        im.px.assign(n, 0u);
+    else
+        im.px.resize(n);
     Images.push_back(std::move(im));
     return static_cast<int>(Images.size()) - 1;
 }
 
+int AddImage(int w, int h) { return NewImage(w, h, true); }
+
 void ReleaseImages() {
     Images.clear();
     Images.shrink_to_fit();
-}
-
-// A BMP file as one XRGB8888 picture, or false.
-static bool ReadBmp(const char* path, int* w, int* h, std::vector<uint32_t>* px) {
-    if (!path) return false;
-    SDL_Surface* raw = SDL_LoadBMP(path);
-    if (!raw) return false;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return false;
-    bool ok = s->w > 0 && s->h > 0 && s->w <= MaxSide && s->h <= MaxSide;
-    if (ok) {
-        *w = s->w;
-        *h = s->h;
-        px->resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(
-                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
-            uint32_t* out = px->data() + static_cast<size_t>(y) * static_cast<size_t>(s->w);
-            for (int x = 0; x < s->w; ++x) out[x] = row[x] & 0x00FFFFFFu;
-        }
-        SDL_UnlockSurface(s);
-    }
-    SDL_FreeSurface(s);
-    return ok;
 }
 
 }  // namespace plat
@@ -71,11 +50,12 @@ using namespace plat;
 
 int LoadImageFile(const char* path, int flags) {
     if (Logging()) Log("LoadImageFile(%s)", path ? path : "");
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    if (!ReadBmp(path, &w, &h, &px)) return -1;
-    int handle = AddImage(w, h);
-    Images[static_cast<size_t>(handle)].px = std::move(px);
+    BmpFile bmp;
+    if (!bmp.Open(path)) return -1;
+    const int w = bmp.Width(), h = bmp.Height();
+    const int handle = NewImage(w, h, false);
+    uint32_t* px = Images[static_cast<size_t>(handle)].px.data();
+    for (int y = 0; y < h; ++y) bmp.ReadSpan(y, 0, w, px + static_cast<size_t>(y) * static_cast<size_t>(w));
     return handle;
 }
 
@@ -87,29 +67,32 @@ int LoadImageTiles(const char* path, int tiles, int columns, int rows, int tileW
     if (!handles || tiles <= 0) return -1;
     for (int k = 0; k < tiles; ++k) handles[k] = -1;
     if (columns <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
-    if (columns > MaxSide || rows > MaxSide || tileWidth > MaxSide || tileHeight > MaxSide) return -1;
-    if (static_cast<int64_t>(tiles) > static_cast<int64_t>(columns) * rows) return -1;
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    if (!ReadBmp(path, &w, &h, &px)) return -1;
-    if (static_cast<int64_t>(columns) * tileWidth > w || static_cast<int64_t>(rows) * tileHeight > h)
+    if (columns > MaxImageSide || rows > MaxImageSide || tileWidth > MaxImageSide || tileHeight > MaxImageSide)
         return -1;
-    for (int k = 0; k < tiles; ++k) {
-        int handle = AddImage(tileWidth, tileHeight);
-        Image& tile = Images[static_cast<size_t>(handle)];
-        int x0 = (k % columns) * tileWidth, y0 = (k / columns) * tileHeight;
-        for (int y = 0; y < tileHeight; ++y)
-            std::memcpy(&tile.px[static_cast<size_t>(y) * static_cast<size_t>(tileWidth)],
-                        &px[static_cast<size_t>(y0 + y) * static_cast<size_t>(w) + static_cast<size_t>(x0)],
-                        static_cast<size_t>(tileWidth) * sizeof(uint32_t));
-        handles[k] = handle;
+    if (static_cast<int64_t>(tiles) > static_cast<int64_t>(columns) * rows) return -1;
+    BmpFile bmp;
+    if (!bmp.Open(path)) return -1;
+    if (static_cast<int64_t>(columns) * tileWidth > bmp.Width() ||
+        static_cast<int64_t>(rows) * tileHeight > bmp.Height())
+        return -1;
+    const int first = static_cast<int>(Images.size());
+    for (int k = 0; k < tiles; ++k) NewImage(tileWidth, tileHeight, false);
+    // The sheet row by row, each row's segments straight into their tiles:
+    // tile k at column k % columns, row k / columns.
+    const int sheetRows = (tiles + columns - 1) / columns * tileHeight;
+    for (int y = 0; y < sheetRows; ++y) {
+        const size_t tileRow = static_cast<size_t>(y % tileHeight) * static_cast<size_t>(tileWidth);
+        for (int c = 0, k = y / tileHeight * columns; c < columns && k < tiles; ++c, ++k)
+            bmp.ReadSpan(y, c * tileWidth, tileWidth,
+                         Images[static_cast<size_t>(first + k)].px.data() + tileRow);
     }
+    for (int k = 0; k < tiles; ++k) handles[k] = first + k;
     return 0;
 }
 
 int CreateBlankImage(int width, int height, int flags) {
     if (Logging()) Log("CreateBlankImage(%d,%d)", width, height);
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return -1;
+    if (width <= 0 || height <= 0 || width > MaxImageSide || height > MaxImageSide) return -1;
     return AddImage(width, height);
 }
 

@@ -1,6 +1,9 @@
 // Sound effects and music over SDL2_mixer. Each sound handle owns `buffers`
 // mixer channels and plays on the next one in turn. Without a sound device
-// (even the dummy driver failing) every call succeeds and does nothing.
+// (Mix_OpenAudio fails) the game is silent: every call succeeds at once and
+// does nothing. No other driver is tried, and the audio subsystem is left as
+// it is until CloseSound: quitting it waits for the driver's hotplug thread
+// (ALSA's sleeps in 100 ms steps).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -22,30 +25,19 @@ struct Sound {
     Mix_Chunk* chunk = nullptr;
 };
 static std::vector<Sound> Sounds;
-static bool MixerUp = false;
+static bool AudioUp = false;   // SDL's audio subsystem, taken by OpenSound
+static bool MixerUp = false;   // a device is open
 static int Channels = 0;
 static Mix_Music* Music = nullptr;
 
-static bool TryOpenMixer() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-}
-
 void OpenSound() {
-    MixerUp = TryOpenMixer();
-    if (!MixerUp) {
-        // No device: SDL does not fall back by itself.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        MixerUp = TryOpenMixer();
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    }
-    if (MixerUp) {
-        Mix_Init(MIX_INIT_MP3);
-        Mix_AllocateChannels(0);
-    }
     Channels = 0;
+    MixerUp = false;
+    AudioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!AudioUp || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return;
+    MixerUp = true;
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(0);
 }
 
 static void StopMusic() {
@@ -67,8 +59,11 @@ void CloseSound() {
     if (MixerUp) {
         Mix_CloseAudio();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         MixerUp = false;
+    }
+    if (AudioUp) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        AudioUp = false;
     }
     Channels = 0;
 }

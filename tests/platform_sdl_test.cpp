@@ -4,14 +4,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -136,8 +139,7 @@ TEST_F(SdlTest, VirtualPadGivesPadBits) {
 }
 
 TEST_F(SdlTest, EachSoundHandleRotatesOverItsOwnChannels) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);   // the dummy driver is the fallback
-    ASSERT_EQ(StartLibrary(), 0);
+    ASSERT_EQ(StartLibrary(), 0);   // on the dummy driver, asked for by name
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the mixer did not open";
@@ -157,6 +159,73 @@ TEST_F(SdlTest, EachSoundHandleRotatesOverItsOwnChannels) {
     EXPECT_EQ(PlaySoundHandle(b + 1, 1, 1), -1);
     EXPECT_EQ(PlayMusicFile("missing.mp3", 3), -1);
     EXPECT_EQ(StopMusicPlayback(), 0);
+}
+
+// Names of this process's threads that SDL's audio started (the mixer's
+// device thread is "SDLAudioP1" and so on).
+std::vector<std::string> AudioThreads() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// Without a sound device the game is silent at once: no driver at all, or
+// ALSA up with a device that cannot open (as on a machine without
+// /dev/snd). No fallback device is opened, no mixer runs, and every sound
+// call answers as it does with sound, at once.
+TEST_F(SdlTest, WithoutASoundDeviceEverySoundCallIsSilentAtOnce) {
+    struct Case { const char* driver; const char* device; } cases[] = {
+        {"no-such-driver", nullptr},
+        {"alsa", "tf-no-such-device"},
+    };
+    folder.Write("a.wav", SquareWav(22050));
+    const std::string music = std::string(RunDir()) + "/sound/bgm_menu.mp3";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.device) setenv("AUDIODEV", c.device, 1);
+        ASSERT_EQ(StartLibrary(), 0);
+        if (c.device && !SDL_WasInit(SDL_INIT_AUDIO)) {
+            unsetenv("AUDIODEV");
+            EndLibrary();
+            GTEST_SKIP() << "SDL has no ALSA driver here";
+        }
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "a mixer device is open";
+        EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
+        const char* driver = SDL_GetCurrentAudioDriver();
+        EXPECT_TRUE(driver == nullptr || std::string(driver) != "dummy") << driver;
+        EXPECT_EQ(AudioThreads(), std::vector<std::string>{});
+
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(LoadSoundFile("missing.wav", 3, -1), -1);
+        folder.Write("junk.wav", "RIFF, but no sound");
+        EXPECT_EQ(LoadSoundFile("junk.wav", 3, -1), -1);
+        const int a = LoadSoundFile("a.wav", 3, -1);
+        const int b = LoadSoundFile("a.wav", 3, -1);
+        ASSERT_GE(a, 0);
+        EXPECT_NE(a, b);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(PlaySoundHandle(a, 1, 1), 0);
+        EXPECT_EQ(PlaySoundHandle(b + 1, 1, 1), -1);
+        EXPECT_EQ(PlayMusicFile(music.c_str(), 3), 0);
+        EXPECT_EQ(PlayMusicFile("missing.mp3", 1), 0);
+        EXPECT_EQ(StopMusicPlayback(), 0);
+        // Nothing decodes or waits: the calls above read two small files.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+        EXPECT_EQ(AudioThreads(), std::vector<std::string>{});
+        EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0);
+        EndLibrary();
+        unsetenv("AUDIODEV");
+    }
 }
 
 }  // namespace
