@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/bmp.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/state.h"
 #include "platform/video.h"
@@ -137,21 +138,21 @@ int SaveScreenToFile(int x1, int y1, int x2, int y2, const char* path, int type,
     put32(38, 2835);   // 72 dpi
     put32(42, 2835);
 
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return -1;
-    bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
-    std::vector<uint8_t> row(rowBytes, 0);
-    for (int y = cy2 - 1; ok && y >= cy1; --y) {
+    // The whole picture in memory, then a new file renamed over the name:
+    // whatever stood there (a symlink, a hard link) is replaced, never
+    // written through.
+    std::vector<uint8_t> file(sizeof head + static_cast<size_t>(dataBytes), 0);
+    std::memcpy(file.data(), head, sizeof head);
+    uint8_t* row = file.data() + sizeof head;
+    for (int y = cy2 - 1; y >= cy1; --y, row += rowBytes) {
         const uint32_t* src = &Back[y * ScreenW + cx1];
         for (uint32_t x = 0; x < w; ++x) {
             row[x * 3 + 0] = uint8_t(src[x]);
             row[x * 3 + 1] = uint8_t(src[x] >> 8);
             row[x * 3 + 2] = uint8_t(src[x] >> 16);
         }
-        ok = std::fwrite(row.data(), 1, rowBytes, f) == rowBytes;
     }
-    if (std::fclose(f) != 0) ok = false;
-    return ok ? 0 : -1;
+    return ReplaceScratchFile(path, file.data(), file.size());
 }
 
 bool headless::ImageInfo(int handle, int* width, int* height) {

@@ -19,8 +19,9 @@ const char* const ScorePath = "data/score.psf";
 constexpr int kErrorPollMs = 16;
 
 // The file's text; lineEnd decides whether the last value ends its line.
-// The writers go through ReplaceFileContents, so a crash mid-write leaves the
-// previous table on disk.
+// The writers go through ReplaceFileContents: a new file renamed over the
+// old one, so a crash mid-write leaves the previous table on disk (except
+// where the folder takes no new file and the file is rewritten in place).
 int WriteScoreFile(const int32_t scores[3], bool lineEnd) {
     char text[96];
     const int length = std::snprintf(text, sizeof text, "[score]\r\n1st=%d\r\n2nd=%d\r\n3rd=%d%s",
@@ -62,12 +63,19 @@ void ReadHighScoresText(const char* data, size_t size, int32_t scores[3]) {
     }
 }
 
+// At start-up and in the read-back after every round. Only a missing file is
+// created. One that stands there but cannot be read is left as it is, and
+// the table reads 0, 0, 0 as at start-up: after a round whose save did not
+// reach the file the table then never shows scores the file does not hold.
+// Only an actual save (a ranked round, a confirmed reset) replaces it.
 void LoadHighScores() {
     std::string bytes;
-    if (!ReadFileBytes(ScorePath, bytes)) {
+    const DataFileRead read = ReadDataFile(ScorePath, bytes);
+    if (read != DataFileRead::Read) {
         HighScores.Score[0] = HighScores.Score[1] = HighScores.Score[2] = 0;
+        if (read == DataFileRead::Unreadable) return;
         WriteScoreFile(HighScores.Score, true);
-        if (!ReadFileBytes(ScorePath, bytes)) return;
+        if (ReadDataFile(ScorePath, bytes) != DataFileRead::Read) return;
     }
     ReadHighScoresText(bytes.data(), bytes.size(), HighScores.Score);
 }

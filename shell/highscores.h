@@ -9,8 +9,9 @@ struct HighScoresRecord {
 };
 extern HighScoresRecord HighScores;
 
-// Fills HighScores from the file, creating it with zeros when it cannot be
-// opened for reading.
+// Fills HighScores from the file, creating it with zeros when it is missing;
+// a file that exists but cannot be read is left untouched and the table is
+// 0, 0, 0.
 void LoadHighScores();
 // Writes HighScores. 0 on success; -1 sends the caller to the exit path.
 // When the file cannot be written, shows the error window until Z / pad

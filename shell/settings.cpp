@@ -24,9 +24,18 @@ void ReadSettingsText(const char* data, size_t size, SettingsRecord* settings) {
 
 void LoadSettings() {
     std::string bytes;
-    if (!ReadFileBytes(SettingsPath, bytes)) {
-        // Only a file that cannot be opened is created; an existing one is
-        // never rewritten, whatever it holds.
+    const DataFileRead read = ReadDataFile(SettingsPath, bytes);
+    if (read == DataFileRead::Unreadable) {
+        // Something stands at the name but cannot be read (no permission, a
+        // folder, a FIFO, a device, far too large): it is left as it is and
+        // both settings stay 0 for this run.
+        Settings.FullScreen = 0;
+        Settings.DebugParams = 0;
+        return;
+    }
+    if (read == DataFileRead::Missing) {
+        // Only a missing file is created; an existing one is never rewritten,
+        // whatever it holds.
         Settings.FullScreen = 0;
         Settings.DebugParams = 0;
         char text[64];
@@ -34,7 +43,7 @@ void LoadSettings() {
                                          "[settings]\r\nfullscreen=%d\r\ndebugparams=%d\r\n",
                                          Settings.FullScreen, Settings.DebugParams);
         ReplaceFileContents(SettingsPath, text, static_cast<size_t>(length));
-        if (!ReadFileBytes(SettingsPath, bytes)) return;
+        if (ReadDataFile(SettingsPath, bytes) != DataFileRead::Read) return;
     }
     ReadSettingsText(bytes.data(), bytes.size(), &Settings);
 }

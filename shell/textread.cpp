@@ -1,6 +1,6 @@
 #include "shell/textread.h"
 
-#include <cstdio>
+#include <cstdint>
 
 namespace {
 
@@ -49,18 +49,4 @@ bool ReadInteger(TextCursor& c, int32_t* value) {
     if (magnitude > (negative ? limit : limit - 1)) return false;
     *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
     return true;
-}
-
-bool ReadFileBytes(const char* path, std::string& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    bytes.clear();
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    // A path that opens but cannot be read (a folder in the file's place)
-    // counts as one that cannot be opened.
-    const bool readable = !std::ferror(file);
-    std::fclose(file);
-    return readable;
 }

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 struct TextCursor {
     const unsigned char* Data;
@@ -27,6 +26,3 @@ void SkipBytes(TextCursor& c, size_t n);
 // passed over whole with its trailing whitespace, but is not stored and
 // counts as unreadable.
 bool ReadInteger(TextCursor& c, int32_t* value);
-
-// The whole content of a file; false when it cannot be opened or read.
-bool ReadFileBytes(const char* path, std::string& bytes);

@@ -1,5 +1,6 @@
 // The whole game under faults: no sound device, each asset file missing in
-// turn, a data folder that takes no writes or is not there, and settings or
+// turn, a data folder that takes no writes or is not there, a high-score
+// file that is a FIFO or cannot be read, and settings or
 // high-score files of random bytes. Every run goes through two rounds to
 // their results and back to the menu, then quits; it must end through the
 // exit path with nothing lost and, where the table cannot be saved, with the
@@ -13,7 +14,9 @@
 #include <map>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "shell/game.h"
 #include "shell/highscores.h"
 #include "shell/settings.h"
+#include "tests/support/child_run.h"
 #include "tests/support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +115,7 @@ struct FaultCase {
     bool noSoundDevice;
     int errorWindows;               // saves that could not write
     ScoreCheck scores;
-    bool needsPermissions;          // chmod must stop writes (not so for root)
+    bool needsPermissions;          // file permissions must hold: run as an unprivileged user
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -162,9 +166,6 @@ class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, GameRunsThroughAndKeepsItsFiles) {
     const FaultCase& c = GetParam();
-    if (c.needsPermissions && geteuid() == 0)
-        GTEST_SKIP() << "running as root: file permissions do not stop writes here; the cases "
-                        "ScoreFileIsAFolder, DataIsAFile and NoDataFolder make the save fail instead";
     ScratchRunFolder folder(ScratchRunFolder::WithoutAssets);
     LinkAssets();
     c.prepare();
@@ -172,7 +173,23 @@ TEST_P(Faults, GameRunsThroughAndKeepsItsFiles) {
     const bool settingsBefore = fs::exists("data/init.ini");
     const auto before = DataSnapshot();
 
-    const RunOutcome out = RunTwoRounds(c.noSoundDevice);
+    RunOutcome out;
+    if (c.needsPermissions) {
+        // Permissions stop root from nothing: the game runs in a child as an
+        // unprivileged user who owns the folder.
+        ASSERT_TRUE(GiveToUnprivileged(folder.path));
+        const ChildOutcome child = RunInChild(
+            [&c] {
+                const RunOutcome o = RunTwoRounds(c.noSoundDevice);
+                return std::to_string(o.exitCode) + " " + std::to_string(o.rounds) + " " +
+                       std::to_string(o.errorWindows) + " " + std::to_string(o.polls);
+            },
+            true, 300);
+        ASSERT_TRUE(child.finished) << child.failure;
+        std::istringstream(child.output) >> out.exitCode >> out.rounds >> out.errorWindows >> out.polls;
+    } else {
+        out = RunTwoRounds(c.noSoundDevice);
+    }
 
     EXPECT_EQ(out.exitCode, 0);
     EXPECT_EQ(out.rounds, 3) << "after " << out.polls << " polls";
@@ -234,6 +251,22 @@ std::vector<FaultCase> Cases() {
          },
          false, 2, Untouched, false},
         {"NoDataFolder", [] { fs::remove("data"); }, false, 2, Untouched, false},
+        // Read as an empty table and never opened for writing: each save
+        // meets a file that cannot be opened.
+        {"ScoreFileIsAFifo",
+         [] {
+             std::ofstream("data/init.ini", std::ios::binary) << CreatedSettings;
+             ASSERT_EQ(mkfifo("data/score.psf", 0644), 0);
+         },
+         false, 2, Untouched, false},
+        // Written but not read: the start-up leaves it alone, the first
+        // ranked round's save replaces it.
+        {"ScoreFileWriteOnly",
+         [] {
+             std::ofstream("data/score.psf", std::ios::binary) << Table504030;
+             fs::permissions("data/score.psf", fs::perms::owner_write);
+         },
+         false, 0, Saved45450, true},
     };
     for (unsigned seed : {1u, 2u, 3u}) {
         const std::string bytes = RandomBytes(seed);

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "shell/catalogue.h"
 #include "shell/highscores.h"
+#include "tests/support/bad_files.h"
+#include "tests/support/child_run.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/run_folder.h"
 
@@ -190,15 +194,171 @@ TEST_F(HighScoreFile, FailedWriteKeepsTheOldFile) {
     EXPECT_TRUE(NoTempFile());
 }
 
-// A folder where no new file can be made but the file itself is writable:
-// the file is written in place, as a plain truncate-and-write would.
-TEST_F(HighScoreFile, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
-    folder->Write("data/score.psf", CreatedFile);
-    std::filesystem::create_directory(folder->path + "/data/score.psf.tmp");
+// A folder where no new file can be made (as an unprivileged user: root
+// ignores folder permissions) but the file itself is writable: the file is
+// rewritten in place, and a write that fails part-way (the file size limit
+// stands in for a full disk) puts the old bytes back. The new table is
+// longer, shorter or as long as the old one, so the write both grows the file
+// and leaves old bytes to cut off.
+struct InPlaceCase {
+    const char* name;
+    int32_t old[3];
+    int32_t table[3];
+    rlim_t sizeLimit;  // 0: none
+    bool saved;
+};
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Saved(const int32_t t[3]) {
+    return "[score]\r\n1st=" + std::to_string(t[0]) + "\r\n2nd=" + std::to_string(t[1]) + "\r\n3rd=" +
+           std::to_string(t[2]);
+}
+
+class InPlace : public HighScoreFile, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(InPlace, SavedOrOldBytesKept) {
+    const InPlaceCase& c = GetParam();
+    const std::string old = Saved(c.old);
+    folder->Write("data/score.psf", old);
+    ASSERT_TRUE(GiveToUnprivileged(folder->path));
+    ASSERT_EQ(chmod((folder->path + "/data").c_str(), 0555), 0);
+    const ChildOutcome out = RunInChild(
+        [&c] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (c.sizeLimit) {
+                rlimit small = {c.sizeLimit, c.sizeLimit};
+                setrlimit(RLIMIT_FSIZE, &small);
+            }
+            HighScores.Score[0] = c.table[0];
+            HighScores.Score[1] = c.table[1];
+            HighScores.Score[2] = c.table[2];
+            const int saved = SaveHighScores();
+            const int reset = ResetHighScores();
+            return std::to_string(saved) + " " + std::to_string(reset) + " " + std::to_string(HighScores.Score[0]);
+        },
+        true);
+    ASSERT_TRUE(out.finished) << out.failure;
+    if (c.saved) {
+        // The save, then the reset over it: both written.
+        EXPECT_EQ(out.output, "0 0 0");
+        EXPECT_EQ(File(), ResetFile);
+    } else {
+        // Both refused: the table keeps what the file keeps.
+        EXPECT_EQ(out.output, "-1 -1 " + std::to_string(c.table[0]));
+        EXPECT_EQ(File(), old);
+    }
+    EXPECT_TRUE(NoTempFile());
+}
+
+TEST_F(HighScoreFile, InPlaceSaveWritesTheExactBytes) {
+    const int32_t old[3] = {1000, 300, 200}, shorter[3] = {7, 5, 1}, longer[3] = {123456, 7, 5};
+    for (const int32_t* table : {shorter, longer}) {
+        folder->Write("data/score.psf", Saved(old));
+        ASSERT_TRUE(GiveToUnprivileged(folder->path));
+        ASSERT_EQ(chmod((folder->path + "/data").c_str(), 0555), 0);
+        const ChildOutcome out = RunInChild(
+            [table] {
+                for (int i = 0; i < 3; ++i) HighScores.Score[i] = table[i];
+                return std::to_string(SaveHighScores());
+            },
+            true);
+        ASSERT_TRUE(out.finished) << out.failure;
+        EXPECT_EQ(out.output, "0");
+        EXPECT_EQ(File(), Saved(table));
+        EXPECT_TRUE(NoTempFile());
+        ASSERT_EQ(chmod((folder->path + "/data").c_str(), 0755), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InPlace,
+    ::testing::Values(
+        InPlaceCase{"Fits", {3, 2, 1}, {10, 5, 1}, 0, true},
+        InPlaceCase{"LongerFailsMidway", {3, 2, 1}, {100000, 50000, 1}, 20, false},
+        InPlaceCase{"ShorterFailsMidway", {100000, 50000, 1000}, {3, 2, 1}, 20, false},
+        InPlaceCase{"FailsAtTheFirstBytes", {100000, 50000, 1000}, {3, 2, 1}, 1, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A file that can be written but not read, in a folder that takes no new
+// file: without the old bytes a failed write could not be undone, so the
+// writers count it as a file that cannot be opened.
+TEST_F(HighScoreFile, InPlaceNeedsTheOldBytes) {
+    const std::string old = "[score]\r\n1st=3\r\n2nd=2\r\n3rd=1";
+    folder->Write("data/score.psf", old);
+    ASSERT_TRUE(GiveToUnprivileged(folder->path));
+    ASSERT_EQ(chmod((folder->path + "/data/score.psf").c_str(), 0200), 0);
+    ASSERT_EQ(chmod((folder->path + "/data").c_str(), 0555), 0);
+    const ChildOutcome out = RunInChild([] { return std::to_string(ResetHighScores()); }, true);
+    ASSERT_TRUE(out.finished) << out.failure;
+    EXPECT_EQ(out.output, "-1");
+    EXPECT_EQ(File(), old);
+}
+
+// The temporary file has a name nobody can plant in advance: a symlink at
+// the old fixed name, or at a name of the temporary files' own pattern,
+// never has its target written; a regular file of that pattern that a
+// killed save left is cleared away by the next save.
+TEST_F(HighScoreFile, TemporaryNameCannotBePlanted) {
+    const std::string victim = "victim's bytes";
+    folder->Write("victim", victim);
+    std::filesystem::create_symlink(folder->path + "/victim", folder->path + "/data/score.psf.tmp");
+    std::filesystem::create_symlink(folder->path + "/victim", folder->path + "/data/score.psf.AbC123.tmp");
+    folder->Write("data/score.psf.Zz09yX.tmp", "left by a killed save");
+    folder->Write("data/score.psf.other.tmp", "not ours");
     SetTable(10, 5, 1);
     EXPECT_EQ(SaveHighScores(), 0);
     EXPECT_EQ(File(), "[score]\r\n1st=10\r\n2nd=5\r\n3rd=1");
+    EXPECT_EQ(folder->Read("victim"), victim);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder->path + "/data/score.psf.tmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder->path + "/data/score.psf.AbC123.tmp"));
+    EXPECT_FALSE(folder->Exists("data/score.psf.Zz09yX.tmp"));
+    EXPECT_EQ(folder->Read("data/score.psf.other.tmp"), "not ours");
 }
+
+// Whatever stands at data/score.psf, the read returns at once, only a missing
+// file is created, and anything else stays as it was to the byte; the table
+// then reads 0, 0, 0, as at start-up, also in the read-back after a round
+// (the table holding the round's unsaved entry). Each case runs in a child as
+// an unprivileged user who owns the folder, so that a missing read permission
+// holds and a rewrite would be possible.
+class HighScoreBadFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(HighScoreBadFile, ReturnsPromptlyAndChangesNothing) {
+    const BadFileCase& c = GetParam();
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack ? "read-back after a round" : "start-up");
+        ScratchRunFolder folder(ScratchRunFolder::WithoutAssets);
+        ASSERT_TRUE(PlaceBadFile(c.kind, "data/score.psf", "[score]\r\n1st=30\r\n2nd=20\r\n3rd=10"));
+        ASSERT_TRUE(GiveToUnprivileged(folder.path));
+        const auto before = TreeSnapshot(folder.path);
+
+        const ChildOutcome out = RunInChild(
+            [readBack] {
+                HighScores = {};
+                if (readBack) {
+                    HighScores.Score[0] = 500;
+                    HighScores.RankInPlace = 1;
+                }
+                LoadHighScores();
+                return std::to_string(HighScores.Score[0]) + " " + std::to_string(HighScores.Score[1]) + " " +
+                       std::to_string(HighScores.Score[2]);
+            },
+            true);
+
+        ASSERT_TRUE(out.finished) << out.failure;
+        EXPECT_EQ(out.output, c.read ? "30 20 10" : "0 0 0");
+        auto after = TreeSnapshot(folder.path);
+        if (c.kind == BadFile::Missing) {
+            EXPECT_EQ(folder.Read("data/score.psf"), CreatedFile);
+            after.erase(folder.path + "/data/score.psf");
+            after[folder.path + "/data"] = before.at(folder.path + "/data");  // its size grows on some file systems
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HighScoreBadFile, ::testing::ValuesIn(BadFileCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct ErrorWindowCase {
     const char* name;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -93,7 +94,15 @@ TEST(HighScoreKill, FileIsTheOldOrTheNewTableWheneverTheSaverDies) {
     const int tries = 200;
     int killedOld = 0, killedNew = 0, finished = 0;
     const std::set<std::string> clean = {"score.psf"};
-    const std::set<std::string> afterKill = {"score.psf", "score.psf.tmp"};
+    // A kill can leave one temporary file: the file's name, a dot, six
+    // letters or digits, ".tmp".
+    const std::regex tempName(R"(score\.psf\.[A-Za-z0-9]{6}\.tmp)");
+    auto afterKill = [&](const std::set<std::string>& entries) {
+        if (entries.size() != 2 || !entries.count("score.psf")) return false;
+        for (const std::string& name : entries)
+            if (name != "score.psf" && !std::regex_match(name, tempName)) return false;
+        return true;
+    };
     for (int i = 0; i < tries; ++i) {
         folder.Write("data/score.psf", OldBytes);
         // Delays from 0 to 1.2 times the longest save.
@@ -111,7 +120,7 @@ TEST(HighScoreKill, FileIsTheOldOrTheNewTableWheneverTheSaverDies) {
         LoadHighScores();
         ASSERT_TRUE(TableIs(bytes == OldBytes ? OldTable : NewTable)) << "try " << i;
         const std::set<std::string> entries = DataEntries();
-        ASSERT_TRUE(entries == clean || entries == afterKill) << "try " << i;
+        ASSERT_TRUE(entries == clean || afterKill(entries)) << "try " << i;
 
         if (WIFEXITED(status)) {
             ASSERT_EQ(WEXITSTATUS(status), 0);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "shell/settings.h"
+#include "tests/support/bad_files.h"
+#include "tests/support/child_run.h"
 #include "tests/support/run_folder.h"
 
 namespace {
@@ -115,5 +117,41 @@ TEST_F(SettingsLoad, EditedFileIsReadAndNeverRewritten) {
     EXPECT_EQ(Settings.FullScreen, 1);
     EXPECT_EQ(Settings.DebugParams, 1);
 }
+
+// Whatever stands at data/init.ini, the start-up's read returns at once, and
+// only a missing file is created; anything else stays as it was to the byte
+// and, unless it is a readable file within the bound, both settings are 0.
+// Each case runs in a child as an unprivileged user who owns the folder, so
+// that a missing read permission holds and a rewrite would be possible.
+class SettingsBadFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(SettingsBadFile, ReturnsPromptlyAndChangesNothing) {
+    const BadFileCase& c = GetParam();
+    ScratchRunFolder folder(ScratchRunFolder::WithoutAssets);
+    ASSERT_TRUE(PlaceBadFile(c.kind, "data/init.ini", "[settings]\r\nfullscreen=1\r\ndebugparams=1\r\n"));
+    ASSERT_TRUE(GiveToUnprivileged(folder.path));
+    const auto before = TreeSnapshot(folder.path);
+
+    const ChildOutcome out = RunInChild(
+        [] {
+            Settings = {5, 5};
+            LoadSettings();
+            return std::to_string(Settings.FullScreen) + " " + std::to_string(Settings.DebugParams);
+        },
+        true);
+
+    ASSERT_TRUE(out.finished) << out.failure;
+    EXPECT_EQ(out.output, c.read ? "1 1" : "0 0");
+    auto after = TreeSnapshot(folder.path);
+    if (c.kind == BadFile::Missing) {
+        EXPECT_EQ(folder.Read("data/init.ini"), CreatedFile);
+        after.erase(folder.path + "/data/init.ini");
+        after[folder.path + "/data"] = before.at(folder.path + "/data");  // its size grows on some file systems
+    }
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsBadFile, ::testing::ValuesIn(BadFileCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
