@@ -15,7 +15,7 @@ xvfb_start() {
     mkdir -m 700 "$XVFB_DIR/runtime" || return 1
     export XDG_RUNTIME_DIR=$XVFB_DIR/runtime
     : >"$XVFB_DIR/display"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$XVFB_DIR/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$XVFB_DIR/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     local _
     for _ in $(seq 100); do
