@@ -2,8 +2,9 @@
 # The real program under Xvfb, started in a run folder where one file is not
 # what the game expects: a data file that is a symlink to an endless device,
 # a FIFO, far too large, or not readable; a symlink planted at a temporary
-# picture's name. Each row: the window appears and the start-up reaches the
-# logo within a few seconds, Esc ends the game with 0, and nothing that
+# picture's name; a picture whose header claims more than the file holds.
+# Each row: the window appears and the start-up reaches the logo promptly
+# (within PROMPT_MS), Esc ends the game with 0, and nothing that
 # existed before changed by a byte (a symlink still points where it did).
 #
 # One row per case in ROWS below: "<label> <user> <setup function>". The
@@ -32,6 +33,8 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 export SDL_AUDIODRIVER=dummy
 xvfb_start 640x480x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
 chmod 755 "$WORK"
+
+PROMPT_MS=2000
 
 # How a "nobody" row starts the game.
 AS_NOBODY=()
@@ -66,6 +69,21 @@ settings_oversized() { oversized data/init.ini; }
 # Written but not read: a rewrite would be allowed, only reading is not.
 score_write_only() { chmod 200 data/score.psf; }
 settings_write_only() { chmod 200 data/init.ini; }
+# A little-endian 32-bit value written over the picture's header at an offset.
+put32() {  # file offset value
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($3 & 255)) $(($3 >> 8 & 255)) \
+        $(($3 >> 16 & 255)) $(($3 >> 24 & 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+# A header claiming 30000 x 30000 pixels (width at byte 18, height at 22):
+# beyond the size limit, yet small enough for an allocation to succeed.
+picture_huge() {
+    own_img && put32 img/menu_back.bmp 18 30000 && put32 img/menu_back.bmp 22 30000
+}
+# A tile sheet whose header claims 8000 x 8000 pixels: within the size limit,
+# but far more pixel data than the file holds.
+picture_short() {
+    own_img && put32 img/enemy1.bmp 18 8000 && put32 img/enemy1.bmp 22 8000
+}
 picture_symlink() {
     printf 'the victim file' >"$OUTSIDE/victim"
     ln -s "$OUTSIDE/victim" tmp_bg.ptg
@@ -82,6 +100,8 @@ ROWS=(
     "score.psf-write-only       nobody score_write_only"
     "init.ini-write-only        nobody settings_write_only"
     "tmp_bg.ptg->victim         self   picture_symlink"
+    "menu_back.bmp-huge-header  self   picture_huge"
+    "enemy1.bmp-short-data      self   picture_short"
 )
 
 # ---- running one row --------------------------------------------------------
@@ -158,6 +178,8 @@ run_row() {  # label, user, setup function
         fail "$label: the start-up did not reach the logo within 10 s"
     fi
     elapsed=$((($(date +%s%N) - start) / 1000000))
+    # Promptly: a good start-up reaches the logo in about 0.1 s here.
+    [ "$elapsed" -le "$PROMPT_MS" ] || fail "$label: the logo took $elapsed ms (more than $PROMPT_MS)"
     if [ "$user" = nobody ] && [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u "/proc/$GAME_PID" 2>/dev/null)" != 65534 ]; then
         fail "$label: the game did not run as user 65534"
     fi
