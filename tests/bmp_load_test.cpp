@@ -23,6 +23,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "platform/video.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/run_folder.h"
 
 // Bytes asked for through operator new and SDL's allocator while armed; a
@@ -220,15 +221,7 @@ bool ExpectLoadsAsSdl(const std::string& path, const std::string& what) {
     return sdl.ok;
 }
 
-class BmpTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Enable();
-        ASSERT_EQ(StartLibrary(), 0);
-    }
-    void TearDown() override { EndLibrary(); }
-    ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
-};
+class BmpTest : public HeadlessPlatformTest {};
 
 TEST_F(BmpTest, EveryLayoutGivesThePixelsOfTheSdlPath) {
     const Layout layouts[] = {

@@ -10,6 +10,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "platform/video.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/run_folder.h"
 
 namespace {
@@ -57,15 +58,7 @@ int Solid(int w, int h, uint32_t colour) {
     return image;
 }
 
-class DrawTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Enable();
-        ASSERT_EQ(StartLibrary(), 0);
-    }
-    void TearDown() override { EndLibrary(); }
-    ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
-};
+class DrawTest : public HeadlessPlatformTest {};
 
 TEST_F(DrawTest, LoadsBmpOfUsualDepthsAndRejectsBadFiles) {
     auto pattern = [](int x, int y) { return uint32_t(x * 40) << 16 | uint32_t(y * 60) << 8 | 0x0Au; };

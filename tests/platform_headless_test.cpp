@@ -11,20 +11,13 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/video.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/run_folder.h"
 #include "tests/support/wav.h"
 
 namespace {
 
-class HeadlessTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Enable();
-        ASSERT_EQ(StartLibrary(), 0);
-    }
-    void TearDown() override { EndLibrary(); }
-    ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
-};
+class HeadlessTest : public HeadlessPlatformTest {};
 
 TEST_F(HeadlessTest, SleepAdvancesTheVirtualClock) {
     const int start = GetMillisecondCount(0);
