@@ -29,6 +29,14 @@ static bool SurfacePath = false;
 static char PathName[64] = "";
 static bool Closed = false;
 static bool FocusLost = false;
+// A 640x480 surface of the back buffer's format keeps the last presented
+// frame, so a present copies and sends only the rows that changed since.
+// WholeFrame asks the next present to send all of it: set when the window
+// opens, on every window event (exposed, resized, full screen, focus) and
+// after any present that scaled or converted, i.e. whenever the surface or
+// the window's contents may no longer be that frame.
+static bool WholeFrame = true;
+static SDL_Surface* LastSurface = nullptr;
 
 static void SetIcon() {
     if (Req.iconId != 101) return;
@@ -144,6 +152,8 @@ bool OpenWindow() {
     ApplyCursor();
     Closed = false;
     FocusLost = false;
+    WholeFrame = true;
+    LastSurface = nullptr;
     return true;
 }
 
@@ -156,6 +166,8 @@ void CloseWindow() {
     Window = nullptr;
     SurfacePath = false;
     PathName[0] = '\0';
+    WholeFrame = true;
+    LastSurface = nullptr;
 }
 
 const char* PresentPathName() { return PathName; }
@@ -225,26 +237,57 @@ static void BlitInto(SDL_Surface* s) {
     SDL_FreeSurface(back);
 }
 
+// Copies the rows of Back that differ from the surface's into it and returns
+// the changed bands, nearby ones joined: one rectangle costs little next to
+// the round trip every update makes anyway.
+static int CopyChangedRows(SDL_Surface* s, SDL_Rect* bands, int maxBands) {
+    constexpr int Join = 8;   // rows of gap a band may swallow
+    auto* base = static_cast<uint8_t*>(s->pixels);
+    int count = 0;
+    for (int y = 0; y < ScreenH; ++y) {
+        void* row = base + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+        const uint32_t* from = Back + y * ScreenW;
+        if (std::memcmp(row, from, ScreenW * 4) == 0) continue;
+        std::memcpy(row, from, ScreenW * 4);
+        SDL_Rect* last = count > 0 ? &bands[count - 1] : nullptr;
+        if (last && (y - (last->y + last->h) <= Join || count == maxBands)) {
+            last->h = y + 1 - last->y;
+        } else {
+            bands[count++] = {0, y, ScreenW, 1};
+        }
+    }
+    return count;
+}
+
 static void ShowOnSurface() {
     // SDL drops the surface when the window changes size; this gets the new one.
     SDL_Surface* s = SDL_GetWindowSurface(Window);
     if (!s) return;
     const bool xrgb = s->format->format == SDL_PIXELFORMAT_RGB888;
-    if (!xrgb) {
-        BlitInto(s);
-    } else {
-        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-        if (s->w == ScreenW && s->h == ScreenH) {
-            auto* base = static_cast<uint8_t*>(s->pixels);
-            for (int y = 0; y < ScreenH; ++y)
-                std::memcpy(base + static_cast<size_t>(y) * static_cast<size_t>(s->pitch), Back + y * ScreenW,
-                            ScreenW * 4);
+    const bool same = xrgb && s->w == ScreenW && s->h == ScreenH;
+    if (s != LastSurface) WholeFrame = true;
+    LastSurface = s;
+    if (!same) {
+        WholeFrame = true;
+        if (!xrgb) {
+            BlitInto(s);
         } else {
+            if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
             ScaleInto(s);
+            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         }
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        SDL_UpdateWindowSurface(Window);
+        return;
     }
-    SDL_UpdateWindowSurface(Window);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    SDL_Rect bands[16];
+    const int count = CopyChangedRows(s, bands, 16);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (WholeFrame) {
+        WholeFrame = SDL_UpdateWindowSurface(Window) != 0;
+    } else if (count > 0 && SDL_UpdateWindowSurfaceRects(Window, bands, count) != 0) {
+        WholeFrame = true;
+    }
 }
 
 // ---- presenting -------------------------------------------------------------------
@@ -282,6 +325,7 @@ static void Handle(const SDL_Event& e) {
         Closed = true;
         break;
     case SDL_WINDOWEVENT:
+        WholeFrame = true;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) Closed = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusLost = false;

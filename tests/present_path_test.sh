@@ -3,7 +3,8 @@
 # window surface: Xvfb offers no direct rendering) and the accelerated
 # renderer forced with SDL_RENDER_DRIVER=opengl. On each, the screenshot is
 # the presented picture: in a window, after the window was covered and
-# uncovered, and letterboxed full screen.
+# uncovered, and letterboxed full screen. On the surface path, also after
+# each of a series of presents that change a few rows or none.
 # Xvfb has no window manager: a full-screen window keeps its 640x480 X
 # window while SDL takes the screen's size, so the test moves and sizes it
 # as a window manager would; the picture must then fill the screen at twice
@@ -114,6 +115,36 @@ check_path() {
   echo "$label: $path, every picture as presented"
 }
 
+# changed_rows: present_rows_probe's steps, each one screenshot after its
+# present; a row sent wrongly or not at all shows as stale.
+changed_rows() {
+  local fifo=$WORK/rows.in
+  mkfifo "$fifo"
+  "$BUILD/present_rows_probe" "$TITLE rows" "$WORK" <"$fifo" >"$WORK/rows.out" 2>/dev/null &
+  PROBE_PID=$!
+  PIDS+=($PROBE_PID)
+  exec 7>"$fifo"
+  wait_for "$WORK/rows.out" '^STEP 0$' || fail "rows: no first step"
+  grep -q '^PATH surface$' "$WORK/rows.out" || fail "rows: not on the surface path"
+  WIN=$(x_window "^$TITLE rows\$") || fail "rows: no window"
+  local step=0
+  while :; do
+    wait_for "$WORK/rows.out" "^STEP $step\$" || fail "rows: no step $step"
+    sleep 0.2
+    import -window "$WIN" "$WORK/rows-$step.png"
+    same "$WORK/step$step.bmp" "$WORK/rows-$step.png" "rows, step $step"
+    echo >&7
+    step=$((step + 1))
+    wait_for "$WORK/rows.out" "^(STEP $step|DONE)\$" || fail "rows: nothing after step $((step - 1))"
+    grep -q '^DONE$' "$WORK/rows.out" && break
+  done
+  exec 7>&-
+  wait "$PROBE_PID" || fail "rows: probe exit $?"
+  [ "$step" -ge 9 ] || fail "rows: only $step steps"
+  echo "changed rows: $step presents, every picture as presented"
+}
+
 check_path default surface
+changed_rows
 check_path opengl "renderer opengl" SDL_RENDER_DRIVER=opengl
 echo "present path test passed"

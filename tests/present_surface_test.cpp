@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -153,6 +154,52 @@ TEST_F(PresentSurfaceTest, BackBufferIsLetterboxedIntoTheWindowSurface) {
         for (int x = 0; x < 640; ++x)
             if (At(s, x, y) != Source(x, y)) ++wrong;
     EXPECT_EQ(wrong, 0);
+}
+
+// A present after one of the same picture sends only the rows that changed;
+// the window must still show exactly the back buffer: a change on one row,
+// on the first and last, a single pixel at a row's end, more separate bands
+// than one present sends, rows close enough to join, and no change at all.
+TEST_F(PresentSurfaceTest, ConsecutivePresentsShowEveryChangedRow) {
+    struct Change { int x0, y0, x1, y1; uint32_t colour; };
+    struct Step { const char* name; std::vector<Change> changes; };
+    std::vector<Change> scattered;
+    for (int y = 5; y < 480; y += 20) scattered.push_back({0, y, 640, y + 1, 0x00ff00u + static_cast<uint32_t>(y)});
+    const Step steps[] = {
+        {"nothing", {}},
+        {"one row", {{0, 200, 640, 201, 0x123456}}},
+        {"first and last rows", {{0, 0, 640, 1, 0x0000ff}, {0, 479, 640, 480, 0xff0000}}},
+        {"last pixel of a row", {{639, 300, 640, 301, 0x00ffff}}},
+        {"nothing again", {}},
+        {"24 bands", scattered},
+        {"rows near each other", {{10, 100, 20, 104, 0xabcdef}, {600, 112, 601, 113, 0x777777}}},
+        {"a sprite-sized block", {{300, 230, 332, 262, 0xff00ff}}},
+        {"whole picture", {{0, 0, 640, 480, 0x202020}}},
+    };
+    ASSERT_EQ(StartLibrary(), 0) << SDL_GetError();
+    SDL_Window* window = GameWindow();
+    ASSERT_NE(window, nullptr);
+    std::vector<uint32_t> expected(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) expected[static_cast<size_t>(y * 640 + x)] = Source(x, y);
+    DrawPicture();
+    ASSERT_EQ(PresentFrame(), 0);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const Change& c : step.changes) {
+            DrawRectangle(c.x0, c.y0, c.x1, c.y1, c.colour, 1);
+            for (int y = c.y0; y < c.y1; ++y)
+                for (int x = c.x0; x < c.x1; ++x) expected[static_cast<size_t>(y * 640 + x)] = c.colour;
+        }
+        ASSERT_EQ(PresentFrame(), 0);
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        ASSERT_NE(s, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (At(s, x, y) != expected[static_cast<size_t>(y * 640 + x)]) ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // Uncovered after a size change, before the game presents again: the window
