@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,6 +208,9 @@ int StartLibrary() {
         return -1;
     }
     TakeQuitSignals();
+    // Every frame ends in Sleep(17): the kernel's default timer slack (50 us)
+    // would lengthen each of those waits; ask for them as given.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     OpenPads();
     OpenSound();
     StartTime = std::chrono::steady_clock::now();
