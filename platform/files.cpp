@@ -101,17 +101,6 @@ bool WriteAllAt(int fd, const char* bytes, size_t size, off_t at, size_t* writte
     return true;
 }
 
-bool WriteAll(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The whole of an open regular file of at most MaxDataFileBytes.
 bool ReadBounded(int fd, std::string& bytes) {
     struct stat st;
@@ -176,7 +165,8 @@ int WriteAndRename(const char* path, const char* bytes, size_t size, bool flush)
     std::string temp;
     const int fd = CreateTempBeside(target, &temp);
     if (fd < 0) return -1;
-    bool ok = WriteAll(fd, bytes, size) && (!flush || fsync(fd) == 0);
+    size_t written = 0;
+    bool ok = WriteAllAt(fd, bytes, size, 0, &written) && (!flush || fsync(fd) == 0);
     if (close(fd) != 0) ok = false;
     if (!ok || rename(temp.c_str(), path) != 0) {
         unlink(temp.c_str());

@@ -1,5 +1,5 @@
 // The real window and message processing. A frame reaches the screen one of
-// two ways, chosen once per window by ChoosePath below: copied into SDL's
+// two ways, chosen once per window by ChooseSurface below: copied into SDL's
 // window surface (no OpenGL at all), or through an SDL renderer and a
 // streaming texture (the accelerated path).
 #include <SDL.h>

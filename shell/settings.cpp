@@ -25,19 +25,14 @@ void ReadSettingsText(const char* data, size_t size, SettingsRecord* settings) {
 void LoadSettings() {
     std::string bytes;
     const DataFileRead read = ReadDataFile(SettingsPath, bytes);
-    if (read == DataFileRead::Unreadable) {
-        // Something stands at the name but cannot be read (no permission, a
-        // folder, a FIFO, a device, far too large): it is left as it is and
-        // both settings stay 0 for this run.
+    if (read != DataFileRead::Read) {
         Settings.FullScreen = 0;
         Settings.DebugParams = 0;
-        return;
-    }
-    if (read == DataFileRead::Missing) {
-        // Only a missing file is created; an existing one is never rewritten,
-        // whatever it holds.
-        Settings.FullScreen = 0;
-        Settings.DebugParams = 0;
+        // Something that stands at the name but cannot be read (no
+        // permission, a folder, a FIFO, a device, far too large) is left as
+        // it is. Only a missing file is created; an existing one is never
+        // rewritten, whatever it holds.
+        if (read == DataFileRead::Unreadable) return;
         char text[64];
         const int length = std::snprintf(text, sizeof text,
                                          "[settings]\r\nfullscreen=%d\r\ndebugparams=%d\r\n",
