@@ -130,19 +130,10 @@ wait_logo() {
     return 1
 }
 
-# Waits up to 10 s for the game to end; sets STATUS. A game that hangs is
-# killed outright (a read stuck in the kernel ignores SIGTERM), so that its
-# window cannot stand in for the next row's.
+# Waits up to 10 s for the game to end; sets STATUS. A hung game is killed
+# outright, so that its window cannot stand in for the next row's.
 wait_game() {
-    for _ in $(seq 200); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$GAME_PID" 2>/dev/null; then
-        kill -KILL "$GAME_PID"; wait "$GAME_PID" 2>/dev/null; STATUS=timeout
-    else
-        wait "$GAME_PID"; STATUS=$?
-    fi
+    wait_exit "$GAME_PID"
     GAME_PID=
 }
 
@@ -154,9 +145,8 @@ run_row() {  # label, user, setup function
         runner=("${AS_NOBODY[@]}")
     fi
     OUTSIDE=$dir-outside
-    mkdir -p "$dir/data" "$OUTSIDE"
-    ln -s "$RUN_DIR/img" "$dir/img"
-    ln -s "$RUN_DIR/sound" "$dir/sound"
+    mkdir -p "$OUTSIDE"
+    link_run_folder "$RUN_DIR" "$dir"
     printf '%s' "$SETTINGS" >"$dir/data/init.ini"
     printf '%s' "$SCORES" >"$dir/data/score.psf"
     (cd "$dir" && "$setup") || { fail "$label: setup failed"; return; }

@@ -347,13 +347,7 @@ TEST_P(HighScoreBadFile, ReturnsPromptlyAndChangesNothing) {
 
         ASSERT_TRUE(out.finished) << out.failure;
         EXPECT_EQ(out.output, c.read ? "30 20 10" : "0 0 0");
-        auto after = TreeSnapshot(folder.path);
-        if (c.kind == BadFile::Missing) {
-            EXPECT_EQ(folder.Read("data/score.psf"), CreatedFile);
-            after.erase(folder.path + "/data/score.psf");
-            after[folder.path + "/data"] = before.at(folder.path + "/data");  // its size grows on some file systems
-        }
-        EXPECT_EQ(after, before);
+        ExpectOnlyMissingCreated(folder.path, before, c.kind, "score.psf", CreatedFile);
     }
 }
 

@@ -28,27 +28,10 @@ xvfb_start 1024x768x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 # A run folder: pictures and sounds linked, data/ made.
 run_folder() {
-    local dir=$WORK/$1
-    mkdir -p "$dir/data"
-    ln -s "$RUN_DIR/img" "$dir/img"
-    ln -s "$RUN_DIR/sound" "$dir/sound"
-    echo "$dir"
+    link_run_folder "$RUN_DIR" "$WORK/$1" && echo "$WORK/$1"
 }
 listing() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }
 
-# Waits up to $2 s (default 10) for the game to end; sets STATUS.
-wait_game() {
-    local _
-    for _ in $(seq $((${2:-10} * 20))); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$1" 2>/dev/null; then
-        kill "$1"; wait "$1" 2>/dev/null; STATUS=timeout
-    else
-        wait "$1"; STATUS=$?
-    fi
-}
 wait_running() {   # folder: both temporary pictures exist
     local _
     for _ in $(seq 200); do
@@ -67,7 +50,7 @@ before=$(listing "$N")
 for setting in "-u DISPLAY" "DISPLAY=:999" "-u DISPLAY -u XDG_RUNTIME_DIR" "DISPLAY=:999 WAYLAND_DISPLAY=wayland-99"; do
     (cd "$N" && exec env $setting "$GAME" >"$WORK/out" 2>"$WORK/err") &
     pid=$!
-    wait_game $pid 5
+    wait_exit $pid 5
     if [ "$STATUS" != 255 ]; then
         fail "[$setting]: exit status $STATUS, expected 255 within 5 s"
     elif grep -q "already running" "$WORK/err"; then
@@ -106,7 +89,7 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the first copy ended when the second st
 xdotool windowfocus "$WIN" 2>/dev/null
 xdotool mousemove --window "$WIN" 100 100 2>/dev/null
 xdotool keydown Escape
-wait_game "$GAME_PID"
+wait_exit "$GAME_PID"
 xdotool keyup Escape
 GAME_PID=
 [ "$STATUS" = 0 ] || fail "Esc held: exit status $STATUS"
@@ -130,7 +113,7 @@ for signal in HUP QUIT; do
         fi
         sleep 0.3
         kill -"$signal" "$GAME_PID"
-        wait_game "$GAME_PID" 3
+        wait_exit "$GAME_PID" 3
         GAME_PID=
         [ "$STATUS" = 0 ] || fail "SIG$signal $where: exit status $STATUS, expected 0 within 3 s"
         left=$(cd "$D" && ls tmp_bg.ptg tmp_ws.ptg 2>/dev/null)

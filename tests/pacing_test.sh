@@ -16,9 +16,7 @@ cleanup() {
 trap cleanup EXIT
 xvfb_start 640x480x24 || { echo "Xvfb did not start"; exit 1; }
 
-ln -s "$RUN/img" "$WORK/img"
-ln -s "$RUN/sound" "$WORK/sound"
-mkdir "$WORK/data"
+link_run_folder "$RUN" "$WORK"
 cd "$WORK"
 for attempt in 1 2; do
   "$BUILD/pace_probe" "$WORK/pace.log" 600 2>"$WORK/probe.err" || { cat "$WORK/probe.err"; exit 1; }

@@ -142,13 +142,7 @@ TEST_P(SettingsBadFile, ReturnsPromptlyAndChangesNothing) {
 
     ASSERT_TRUE(out.finished) << out.failure;
     EXPECT_EQ(out.output, c.read ? "1 1" : "0 0");
-    auto after = TreeSnapshot(folder.path);
-    if (c.kind == BadFile::Missing) {
-        EXPECT_EQ(folder.Read("data/init.ini"), CreatedFile);
-        after.erase(folder.path + "/data/init.ini");
-        after[folder.path + "/data"] = before.at(folder.path + "/data");  // its size grows on some file systems
-    }
-    EXPECT_EQ(after, before);
+    ExpectOnlyMissingCreated(folder.path, before, c.kind, "init.ini", CreatedFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SettingsBadFile, ::testing::ValuesIn(BadFileCases),

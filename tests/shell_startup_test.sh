@@ -31,15 +31,7 @@ copy_run_folder() {
 
 # Waits up to 10 s for the game to end; sets STATUS.
 wait_game() {
-    for _ in $(seq 200); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$GAME_PID" 2>/dev/null; then
-        kill "$GAME_PID"; STATUS=timeout
-    else
-        wait "$GAME_PID"; STATUS=$?
-    fi
+    wait_exit "$GAME_PID"
     GAME_PID=
 }
 

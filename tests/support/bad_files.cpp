@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/files.h"
 
@@ -66,4 +69,18 @@ std::map<std::string, std::string> TreeSnapshot(const std::string& folder) {
     add(folder);
     for (const auto& entry : fs::recursive_directory_iterator(folder)) add(entry.path());
     return entries;
+}
+
+void ExpectOnlyMissingCreated(const std::string& folder, const std::map<std::string, std::string>& before,
+                              BadFile kind, const std::string& name, const std::string& created) {
+    auto after = TreeSnapshot(folder);
+    if (kind == BadFile::Missing) {
+        const std::string path = folder + "/data/" + name;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, created) << path;
+        after.erase(path);
+        after[folder + "/data"] = before.at(folder + "/data");  // its size grows on some file systems
+    }
+    EXPECT_EQ(after, before);
 }

@@ -36,3 +36,9 @@ bool PlaceBadFile(BadFile kind, const std::string& path, const std::string& text
 // Every entry below folder (itself included): its kind, mode, link target,
 // and for a regular file its bytes. Symlinks are not followed.
 std::map<std::string, std::string> TreeSnapshot(const std::string& folder);
+
+// After the game met `kind` at data/<name> in folder: the tree is as
+// `before` to the byte, except that a Missing file now holds exactly
+// `created` (and data/ itself may have grown by it).
+void ExpectOnlyMissingCreated(const std::string& folder, const std::map<std::string, std::string>& before,
+                              BadFile kind, const std::string& name, const std::string& created);

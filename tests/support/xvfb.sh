@@ -1,6 +1,7 @@
-# A private X server and the few X helpers shared by the scripts that run the
-# real program in a window: tests/*_test.sh and scripts/bench source this.
-# Each caller calls xvfb_stop from its own EXIT trap.
+# A private X server, the few X helpers and the run-folder helpers shared by
+# the scripts that run the real program in a window: tests/*_test.sh and
+# scripts/bench source this. Each caller calls xvfb_stop from its own EXIT
+# trap.
 
 XVFB_PID=
 XVFB_DIR=
@@ -63,4 +64,26 @@ x_hold() {
 # (WM_DELETE_WINDOW), as a close button sends it.
 x_close() {
     "$1/x_close_window" "$2"
+}
+
+# link_run_folder <run dir> <dir>: makes <dir> a run folder of its own for
+# the program of <run dir>: img/ and sound/ linked from it, an empty data/.
+link_run_folder() {
+    mkdir -p "$2/data" && ln -s "$1/img" "$2/img" && ln -s "$1/sound" "$2/sound"
+}
+
+# wait_exit <pid> [seconds]: waits up to that long (default 10) for a child
+# to end and sets STATUS to its exit status, or to "timeout" after killing it
+# outright (a game stuck in a read ignores SIGTERM).
+wait_exit() {
+    local _
+    for _ in $(seq $((${2:-10} * 20))); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        kill -KILL "$1"; wait "$1" 2>/dev/null; STATUS=timeout
+    else
+        wait "$1"; STATUS=$?
+    fi
 }
