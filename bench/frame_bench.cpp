@@ -10,12 +10,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/figures.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -315,15 +315,7 @@ BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // process's, so run it alone: --benchmark_filter=WholeGame (scripts/bench
 // does).
 long StatusKb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0) kb = std::atol(line + n);
-    std::fclose(f);
-    return kb;
+    return static_cast<long>(figures::StatusField(figures::ReadFile("/proc/self/status"), field));
 }
 
 void BM_WholeGameMemory(benchmark::State& state) {
