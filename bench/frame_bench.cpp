@@ -3,7 +3,7 @@
 // blits of the same sprites; a present in the real window; start-up to the
 // first presented frame; and the peak memory of a whole scripted game.
 //
-// Run by scripts/bench (which also starts Xvfb for the window figures).
+// Run by bench/game_bench.cpp, under the Xvfb that scripts/bench starts.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -312,7 +312,7 @@ BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Peak memory over a whole scripted game (start, a round through a TreatFever
 // period, a bomb and a wave, results, exit), headless. The peak is the
-// process's, so run it alone: --benchmark_filter=WholeGame (scripts/bench
+// process's, so run it alone: --benchmark_filter=WholeGame (game_bench
 // does).
 long StatusKb(const char* field) {
     return static_cast<long>(figures::StatusField(figures::ReadFile("/proc/self/status"), field));
