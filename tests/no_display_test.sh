@@ -6,25 +6,13 @@
 # Usage: no_display_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
-BUILD_DIR=$(cd "$2" && pwd)
 GAME=$RUN_DIR/treatfever
-source "$(dirname "$0")/support/xvfb.sh"
-WORK=$(mktemp -d /tmp/treatfever-nodisplay-XXXXXX)
-GAME_PID=
-OTHER_PID=
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
-    xvfb_stop
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+source "$(dirname "$0")/support/checks.sh"
+checks_begin nodisplay
 
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-xvfb_start 1024x768x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+xvfb_start 1024x768x24 || give_up "Xvfb did not start"
 
 # A run folder: pictures and sounds linked, data/ made.
 run_folder() {
@@ -32,14 +20,7 @@ run_folder() {
 }
 listing() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }
 
-wait_running() {   # folder: both temporary pictures exist
-    local _
-    for _ in $(seq 200); do
-        [ -f "$1/tmp_bg.ptg" ] && [ -f "$1/tmp_ws.ptg" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+wait_running() { wait_files "$1" tmp_bg.ptg tmp_ws.ptg; }
 
 # 1. No display: unset, or one that does not answer; with and without a
 # runtime folder (without one libwayland would complain on its own).
@@ -86,11 +67,7 @@ STATUS=$?
 [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q "already running" "$WORK/err" ||
     fail "second copy: stderr is not the one line: $(cat "$WORK/err")"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the first copy ended when the second started"
-xdotool windowfocus "$WIN" 2>/dev/null
-xdotool mousemove --window "$WIN" 100 100 2>/dev/null
-xdotool keydown Escape
-wait_exit "$GAME_PID"
-xdotool keyup Escape
+x_esc_until_exit "$WIN" "$GAME_PID"
 GAME_PID=
 [ "$STATUS" = 0 ] || fail "Esc held: exit status $STATUS"
 
@@ -122,5 +99,4 @@ for signal in HUP QUIT; do
     done
 done
 
-if [ "$FAILS" -gt 0 ]; then echo "$FAILS failure(s)"; exit 1; fi
-echo "all no-display and signal checks passed"
+checks_end "all no-display and signal checks passed"
