@@ -58,12 +58,15 @@ static void DropInstanceLock() {
     LockFd = -1;
 }
 
-// SDL turns SIGINT and SIGTERM into SDL_QUIT; a hang-up (the terminal went
-// away) and SIGQUIT take the same way out through this flag, which
-// PumpWindow reads. Installed only for the real window.
+// SIGINT, SIGTERM, a hang-up (the terminal went away) and SIGQUIT all take
+// the game's one way out: this flag, which PumpWindow reads as a close.
+// StartLibrary takes them for the real window before SDL starts (SDL is told
+// to install none of its own), each one unless it is ignored: under nohup or
+// a script's "cmd &" an ignored signal stays ignored. They are never given
+// back: a signal late in the exit path must not end the process with another
+// status (exec gives a child the defaults again). Each start forgets a signal
+// that came before it.
 static volatile sig_atomic_t QuitSignal = 0;
-static struct sigaction OldHup, OldQuit;
-static bool SignalsTaken = false;
 
 static void OnQuitSignal(int) { QuitSignal = 1; }
 
@@ -73,16 +76,10 @@ static void TakeQuitSignals() {
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGHUP, &sa, &OldHup);
-    sigaction(SIGQUIT, &sa, &OldQuit);
-    SignalsTaken = true;
-}
-
-static void ReturnQuitSignals() {
-    if (!SignalsTaken) return;
-    sigaction(SIGHUP, &OldHup, nullptr);
-    sigaction(SIGQUIT, &OldQuit, nullptr);
-    SignalsTaken = false;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
+    }
 }
 
 bool QuitSignalled() { return QuitSignal != 0; }
@@ -189,6 +186,8 @@ int StartLibrary() {
         std::fprintf(stderr, "%s is already running: only one copy at a time\n", Req.title.c_str());
         return -1;
     }
+    TakeQuitSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The pad is read only while the game runs in front anyway (PumpMessages
     // waits while the window is in the background); no window manager, no
     // focus must not mean no pad.
@@ -207,7 +206,6 @@ int StartLibrary() {
         DropInstanceLock();
         return -1;
     }
-    TakeQuitSignals();
     // Every frame ends in Sleep(17): the kernel's default timer slack (50 us)
     // would lengthen each of those waits; ask for them as given.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -232,7 +230,6 @@ int EndLibrary() {
         SDL_Quit();
         SdlUp = false;
     }
-    ReturnQuitSignals();
     DropInstanceLock();
     Started = false;
     return 0;

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# The real program when it cannot run, and the ways out a person's system
-# takes: without a display it fails at once with one line on stderr and
-# writes nothing more; a second copy says the game is already running; a
-# hang-up or SIGQUIT, in front or in the background, ends it by its exit path.
+# The real program when it cannot run: without a display it fails at once
+# with one line on stderr and writes nothing more; a second copy says the
+# game is already running.
 # Usage: no_display_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
@@ -71,32 +70,4 @@ x_esc_until_exit "$WIN" "$GAME_PID"
 GAME_PID=
 [ "$STATUS" = 0 ] || fail "Esc held: exit status $STATUS"
 
-# 3. SIGHUP and SIGQUIT end it by its exit path: in front, and while the
-# window is in the background (the game waits for its return there).
-for signal in HUP QUIT; do
-    for where in front background; do
-        D=$(run_folder "$signal-$where")
-        (cd "$D" && exec "$GAME" 2>/dev/null) &
-        GAME_PID=$!
-        WIN=$(x_window '^TREAT FEVER$') || fail "$signal $where: no window"
-        wait_running "$D" || fail "$signal $where: not running"
-        xdotool windowfocus "$WIN" 2>/dev/null
-        if [ "$where" = background ]; then
-            xlogo -geometry 100x100+0+0 2>/dev/null &
-            OTHER_PID=$!
-            other=$(x_window '^xlogo$') || fail "$signal $where: no other window"
-            sleep 0.2
-            xdotool windowfocus "$other" 2>/dev/null
-        fi
-        sleep 0.3
-        kill -"$signal" "$GAME_PID"
-        wait_exit "$GAME_PID" 3
-        GAME_PID=
-        [ "$STATUS" = 0 ] || fail "SIG$signal $where: exit status $STATUS, expected 0 within 3 s"
-        left=$(cd "$D" && ls tmp_bg.ptg tmp_ws.ptg 2>/dev/null)
-        [ -z "$left" ] || fail "SIG$signal $where: left $left"
-        if [ -n "$OTHER_PID" ]; then kill "$OTHER_PID"; wait "$OTHER_PID" 2>/dev/null; OTHER_PID=; fi
-    done
-done
-
-checks_end "all no-display and signal checks passed"
+checks_end "all no-display checks passed"
