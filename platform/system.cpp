@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/state.h"
@@ -30,9 +32,18 @@ static bool SdlUp = false;
 static int LockFd = -1;
 static std::chrono::steady_clock::time_point StartTime = std::chrono::steady_clock::now();
 
-// One running copy per window title: an exclusive lock on a file named after
-// it. O_CLOEXEC keeps a child process from inheriting the lock; O_NOFOLLOW
-// keeps a planted symbolic link from making us create or lock another file.
+static void DropInstanceLock() {
+    if (LockFd >= 0) close(LockFd);
+    LockFd = -1;
+}
+
+// One running copy per window title and user: an exclusive lock on a file
+// named after the title in $XDG_RUNTIME_DIR (only when absolute, as the XDG
+// rules ask), else in /tmp with the user's id in the name. A lock file owned
+// by another user is passed over like one we cannot open: another user must
+// not decide whether we run.
+// O_CLOEXEC keeps a child process from inheriting the lock; O_NOFOLLOW keeps
+// a planted symbolic link from making us create or lock another file.
 static bool TakeInstanceLock() {
     std::string name;
     for (char c : Req.title) {
@@ -40,22 +51,21 @@ static bool TakeInstanceLock() {
                            c == '-' || c == '_' || c == '.';
         name += plain ? c : '_';
     }
-    name += ".lock";
+    const uid_t user = geteuid();
+    std::vector<std::string> paths;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    for (std::string dir : {std::string(runtime && *runtime ? runtime : "/tmp"), std::string("/tmp")}) {
-        LockFd = open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (LockFd >= 0) break;
+    if (runtime && runtime[0] == '/') paths.push_back(std::string(runtime) + "/" + name + ".lock");
+    paths.push_back("/tmp/" + name + "-" + std::to_string(user) + ".lock");
+    for (const std::string& path : paths) {
+        LockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        struct stat st {};
+        if (LockFd >= 0 && fstat(LockFd, &st) == 0 && st.st_uid == user) break;
+        DropInstanceLock();
     }
     if (LockFd < 0) return true;   // nowhere to keep a lock: start anyway
     if (flock(LockFd, LOCK_EX | LOCK_NB) == 0) return true;
-    close(LockFd);
-    LockFd = -1;
+    DropInstanceLock();
     return false;
-}
-
-static void DropInstanceLock() {
-    if (LockFd >= 0) close(LockFd);
-    LockFd = -1;
 }
 
 // SIGINT, SIGTERM, a hang-up (the terminal went away) and SIGQUIT all take
