@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include "platform/system.h"
 #include "platform/video.h"
 #include "shell/catalogue.h"
+#include "tests/support/child_run.h"
 #include "tests/support/run_folder.h"
 
 namespace {
@@ -52,31 +51,21 @@ struct Sample {
 // EndLibrary; the child sends back its wall time and minor page faults.
 template <typename Load>
 Sample InFreshProcess(Load load) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        headless::Enable();
-        StartLibrary();
-        rusage r0{}, r1{};
-        getrusage(RUSAGE_SELF, &r0);
-        const auto t0 = Clock::now();
-        load();
-        const auto t1 = Clock::now();
-        getrusage(RUSAGE_SELF, &r1);
-        Sample s{std::chrono::duration<double>(t1 - t0).count(), r1.ru_minflt - r0.ru_minflt};
-        if (write(fds[1], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    Sample s{};
-    const bool got = read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-    return s;
+    const std::optional<Sample> s = ValueFromChild<Sample>(
+        [&load] {
+            headless::Enable();
+            StartLibrary();
+            rusage r0{}, r1{};
+            getrusage(RUSAGE_SELF, &r0);
+            const auto t0 = Clock::now();
+            load();
+            const auto t1 = Clock::now();
+            getrusage(RUSAGE_SELF, &r1);
+            return Sample{std::chrono::duration<double>(t1 - t0).count(), r1.ru_minflt - r0.ru_minflt};
+        },
+        60);
+    if (!s) std::abort();
+    return *s;
 }
 
 template <typename Load>

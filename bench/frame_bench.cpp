@@ -3,19 +3,19 @@
 // blits of the same sprites; a present in the real window; start-up to the
 // first presented frame; and the peak memory of a whole scripted game.
 //
-// Run by scripts/bench (which also starts Xvfb for the window figures).
+// Run by bench/game_bench.cpp, under the Xvfb that scripts/bench starts.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/figures.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -312,18 +312,10 @@ BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Peak memory over a whole scripted game (start, a round through a TreatFever
 // period, a bomb and a wave, results, exit), headless. The peak is the
-// process's, so run it alone: --benchmark_filter=WholeGame (scripts/bench
+// process's, so run it alone: --benchmark_filter=WholeGame (game_bench
 // does).
 long StatusKb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0) kb = std::atol(line + n);
-    std::fclose(f);
-    return kb;
+    return static_cast<long>(figures::StatusField(figures::ReadFile("/proc/self/status"), field));
 }
 
 void BM_WholeGameMemory(benchmark::State& state) {

@@ -5,16 +5,17 @@
 // library stays up for a while before it ends, as in a game: a driver's
 // hotplug thread is then in its steady state.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "tests/support/child_run.h"
 #include "tests/support/run_folder.h"
 
 namespace {
@@ -25,34 +26,24 @@ struct Times {
     double start = 0, end = 0;
 };
 
-Times InFreshProcess(const std::string& title, int heldMs) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        headless::Disable();
-        SetMainWindowTitle(title.c_str());
-        ChangeWindowMode(1);
-        const auto t0 = Clock::now();
-        if (StartLibrary() != 0) _exit(1);
-        const auto t1 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
-        const auto t2 = Clock::now();
-        EndLibrary();
-        const auto t3 = Clock::now();
-        Times t{std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t3 - t2).count()};
-        if (write(fds[1], &t, sizeof t) != static_cast<ssize_t>(sizeof t)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    Times t{};
-    const bool got = read(fds[0], &t, sizeof t) == static_cast<ssize_t>(sizeof t);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) t.start = t.end = -1;
-    return t;
+// Nothing when StartLibrary failed.
+std::optional<Times> InFreshProcess(const std::string& title, int heldMs) {
+    return ValueFromChild<Times>(
+        [&title, heldMs] {
+            headless::Disable();
+            SetMainWindowTitle(title.c_str());
+            ChangeWindowMode(1);
+            const auto t0 = Clock::now();
+            if (StartLibrary() != 0) _exit(1);
+            const auto t1 = Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+            const auto t2 = Clock::now();
+            EndLibrary();
+            const auto t3 = Clock::now();
+            return Times{std::chrono::duration<double>(t1 - t0).count(),
+                         std::chrono::duration<double>(t3 - t2).count()};
+        },
+        60);
 }
 
 // Reported time: StartLibrary. Counter end_ms: EndLibrary after the library
@@ -69,13 +60,13 @@ void BM_StartLibraryNoSoundDevice(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         const int held = static_cast<int>(state.range(0)) + (run++ * 37) % 100;
-        const Times t = InFreshProcess(title, held);
-        if (t.start < 0) {
+        const std::optional<Times> t = InFreshProcess(title, held);
+        if (!t) {
             state.SkipWithError("StartLibrary failed");
             break;
         }
-        state.SetIterationTime(t.start);
-        end += t.end;
+        state.SetIterationTime(t->start);
+        end += t->end;
     }
     state.counters["end_ms"] = end * 1e3 / static_cast<double>(state.iterations());
 }

@@ -1,10 +1,17 @@
-// BMP reader for LoadImageFile and LoadImageTiles. Uncompressed 1/2/4/8-bit
-// paletted, 15/16-bit, 24-bit and 32-bit (BI_RGB and BI_BITFIELDS), rows
-// bottom-up or top-down, with the 12-byte core header or the 40/52/56/108/
-// 124-byte info headers, are decoded here, matching SDL_LoadBMP's reading of
-// each field. RLE pictures and 10-bit channels are handed to SDL, but only
-// after the same checks, so no header can make anyone allocate more than a
-// MaxImageSide square picture.
+// BMP reader for LoadImageFile and LoadImageTiles. We read BMP ourselves so
+// that each picture is decoded once, straight into its image or its tiles,
+// and so that a header whose picture the file cannot hold is refused before
+// anything is allocated: SDL 2.26's SDL_LoadBMP allocates the whole picture
+// from the header first. Here it took a 132-byte file claiming 30000 x 30000
+// at 24 bits (rows times pitch past INT_MAX) as a black picture after 1.3 s
+// and 2.5 GiB, and refused a 26000 x 26000 one only after 1 s and 1.9 GiB.
+//
+// Uncompressed 1/2/4/8-bit paletted, 15/16-bit, 24-bit and 32-bit (BI_RGB and
+// BI_BITFIELDS), rows bottom-up or top-down, with the 12-byte core header or
+// the 40/52/56/108/124-byte info headers, are decoded here, matching
+// SDL_LoadBMP's reading of each field. RLE pictures are refused: their data
+// does not bound the picture's size. 10-bit channels are handed to SDL after
+// the same checks, their rows lying whole in the file.
 #include "platform/bmp.h"
 
 #include <SDL.h>
@@ -23,7 +30,7 @@ namespace plat {
 
 namespace {
 
-constexpr uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3;
+constexpr uint32_t BiRgb = 0, BiBitfields = 3;
 
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
@@ -98,9 +105,8 @@ bool BmpFile::Parse() {
     w_ = static_cast<int>(w);
     h_ = static_cast<int>(h);
 
-    const bool rle = (compression == BiRle8 && bpp_ == 8) || (compression == BiRle4 && bpp_ == 4);
-    if (!rle && compression != BiRgb && !(compression == BiBitfields && (bpp_ == 16 || bpp_ == 32)))
-        return false;
+    // Not RLE (BI_RLE8, BI_RLE4): SDL would allocate what its header claims.
+    if (compression != BiRgb && !(compression == BiBitfields && (bpp_ == 16 || bpp_ == 32))) return false;
     if (bpp_ != 1 && bpp_ != 2 && bpp_ != 4 && bpp_ != 8 && bpp_ != 15 && bpp_ != 16 && bpp_ != 24 &&
         bpp_ != 32)
         return false;
@@ -113,7 +119,7 @@ bool BmpFile::Parse() {
     const int storedBits = bpp_ == 15 ? 16 : bpp_;
     stride_ = ((size_t(w_) * size_t(storedBits) + 31) / 32) * 4;
     const size_t lastRow = bpp_ < 8 ? (size_t(w_) * size_t(bpp_) + 7) / 8 : stride_;
-    if (!rle && pixels_ + (size_t(h_) - 1) * stride_ + lastRow > size_) return false;
+    if (pixels_ + (size_t(h_) - 1) * stride_ + lastRow > size_) return false;
 
     if (bpp_ <= 8) {
         // SDL reads up to 256 entries (more is taken as 256, none as all);
@@ -126,7 +132,6 @@ bool BmpFile::Parse() {
             const uint8_t* e = d + headersEnd + size_t(i) * entry;
             palette_[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
         }
-        if (rle) return DecodeWithSdl();
         // A pixel beyond a short palette makes SDL refuse the picture.
         return colours_ >= (1 << bpp_) || PaletteIndicesValid();
     }

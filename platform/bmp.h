@@ -1,6 +1,7 @@
 // Internal to platform/: BMP files read for the image table (images.cpp).
 // The file is mapped once and its headers checked before anything is
-// allocated: a header whose picture the file cannot hold is no picture.
+// allocated: a header whose picture the file cannot hold, or an RLE
+// picture, is no picture.
 // Rows are then decoded straight into the caller's buffers as XRGB8888,
 // the same pixels SDL_LoadBMP and a conversion to SDL_PIXELFORMAT_RGB888
 // give.
@@ -20,8 +21,8 @@ public:
     BmpFile& operator=(const BmpFile&) = delete;
 
     // Maps the regular file at path and checks it: false, with nothing kept,
-    // when it is missing, not a regular file, or no BMP whose picture (at
-    // most MaxImageSide a side) lies whole in the file.
+    // when it is missing, not a regular file, RLE-compressed, or no BMP
+    // whose picture (at most MaxImageSide a side) lies whole in the file.
     bool Open(const char* path);
     int Width() const { return w_; }
     int Height() const { return h_; }
@@ -50,7 +51,7 @@ private:
         uint32_t mask = 0;
     } channel_[3];
     bool rgb565_ = false;                 // SDL's own RGB565 rounding
-    SDL_Surface* decoded_ = nullptr;      // formats left to SDL (RLE, 10-bit)
+    SDL_Surface* decoded_ = nullptr;      // 10-bit channels, left to SDL
 };
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/bmp.h"
 #include "platform/files.h"
@@ -22,18 +23,15 @@ Image* FindImage(int handle) {
     return im.used ? &im : nullptr;
 }
 
-// A new image of w x h: black, or with its pixels unset for a caller that
-// writes every one of them.
+// A new image of w x h: black, or with its pixels unset for a loader that
+// writes every one of them right after.
 static int NewImage(int w, int h, bool black) {
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     Image im;
     im.used = true;
     im.w = w;
     im.h = h;
-    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (black)
-        im.px.assign(n, 0u);
-    else
-        im.px.resize(n);
+    im.px = black ? std::make_unique<uint32_t[]>(n) : std::make_unique_for_overwrite<uint32_t[]>(n);
     Images.push_back(std::move(im));
     return static_cast<int>(Images.size()) - 1;
 }
@@ -55,7 +53,7 @@ int LoadImageFile(const char* path, int flags) {
     if (!bmp.Open(path)) return -1;
     const int w = bmp.Width(), h = bmp.Height();
     const int handle = NewImage(w, h, false);
-    uint32_t* px = Images[static_cast<size_t>(handle)].px.data();
+    uint32_t* px = Images[static_cast<size_t>(handle)].px.get();
     for (int y = 0; y < h; ++y) bmp.ReadSpan(y, 0, w, px + static_cast<size_t>(y) * static_cast<size_t>(w));
     return handle;
 }
@@ -85,7 +83,7 @@ int LoadImageTiles(const char* path, int tiles, int columns, int rows, int tileW
         const size_t tileRow = static_cast<size_t>(y % tileHeight) * static_cast<size_t>(tileWidth);
         for (int c = 0, k = y / tileHeight * columns; c < columns && k < tiles; ++c, ++k)
             bmp.ReadSpan(y, c * tileWidth, tileWidth,
-                         Images[static_cast<size_t>(first + k)].px.data() + tileRow);
+                         Images[static_cast<size_t>(first + k)].px.get() + tileRow);
     }
     for (int k = 0; k < tiles; ++k) handles[k] = first + k;
     return 0;

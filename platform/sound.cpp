@@ -1,11 +1,14 @@
 // Sound effects and music over SDL2_mixer. Each sound handle owns `buffers`
 // mixer channels and plays on the next one in turn. Without a sound device
-// (Mix_OpenAudio fails) the game is silent: every call succeeds at once and
-// does nothing. No other driver is tried, and the audio subsystem is left as
-// it is until CloseSound: quitting it waits for the driver's hotplug thread
-// (ALSA's sleeps in 100 ms steps).
+// (Mix_OpenAudio fails) the game is silent: every call answers at once as it
+// would with a device and plays nothing. No other driver is tried, and the
+// audio subsystem is left as it is until CloseSound: quitting it waits for
+// the driver's hotplug thread (ALSA's sleeps in 100 ms steps).
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -80,6 +83,18 @@ static bool WavReadable(const char* path) {
     return true;
 }
 
+// PlayMusicFile's answer where no mixer decodes (silent, headless): a
+// non-empty regular file we may read could be a tune; Mix_LoadMUS refuses
+// anything else. Non-blocking, so a FIFO does not hang the open.
+static bool MusicFileOpens(const char* path) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st{};
+    const bool file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    close(fd);
+    return file;
+}
+
 static Sound* FindSound(int handle) {
     if (handle < 0 || handle >= static_cast<int>(Sounds.size())) return nullptr;
     return &Sounds[static_cast<size_t>(handle)];
@@ -127,15 +142,8 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
 int PlayMusicFile(const char* path, int playType) {
     if (Logging()) Log("PlayMusicFile(%s,%d)", path ? path : "", playType);
     if (!path) return -1;
-    if (HL.enabled) {
-        if (HL.noSound) return 0;
-        LogMusic(path, playType);
-        SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-        if (!rw) return -1;
-        SDL_RWclose(rw);
-        return 0;
-    }
-    if (!MixerUp) return 0;
+    if (HL.enabled && !HL.noSound) LogMusic(path, playType);
+    if (HL.enabled || !MixerUp) return MusicFileOpens(path) ? 0 : -1;
     StopMusic();
     Music = Mix_LoadMUS(path);
     if (!Music) return -1;

@@ -13,6 +13,7 @@ int LoadSoundFile(const char* path, int buffers, int unused);
 // fromStart 1 = from the beginning. An invalid handle does nothing.
 int PlaySoundHandle(int handle, int playType, int fromStart);
 // Stops any music, then plays the MP3 file: playType 3 loops, 1 plays once.
-// -1 when the file cannot be played; 0 at once when silent.
+// -1 when the file cannot be played (when silent: missing, unreadable,
+// empty or not a regular file; nothing is decoded).
 int PlayMusicFile(const char* path, int playType);
 int StopMusicPlayback();

@@ -4,10 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace plat {
@@ -20,33 +18,11 @@ constexpr int ScreenH = 480;
 // file may make us allocate.
 constexpr int MaxImageSide = 8192;
 
-// An allocator whose resize leaves new pixels unset: a loaded picture's
-// buffer is written whole right after, so clearing it first is wasted.
-// assign(n, value) still sets every pixel (blank images are black).
-template <typename T>
-struct UnsetAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnsetAllocator<U>;
-    };
-    UnsetAllocator() = default;
-    template <typename U>
-    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-using Pixels = std::vector<uint32_t, UnsetAllocator<uint32_t>>;
-
 struct Image {
     bool used = false;
     int w = 0, h = 0;
-    Pixels px;   // XRGB8888, top byte always 0
+    // XRGB8888, top byte always 0; w * h pixels, a size that never changes.
+    std::unique_ptr<uint32_t[]> px;
 };
 extern std::vector<Image> Images;
 extern uint32_t Back[ScreenW * ScreenH];

@@ -87,6 +87,14 @@ const TileSheet TileSheets[] = {
     {"img/txt_pagetitle2.bmp", 2, 1, 2, 370, 60, AssetCatalogue.PageTitle2Tiles},
 };
 
+// The screen through a temporary picture. A name the save could not write
+// (a read-only run folder, a full disk) may hold anything, a stale or foreign
+// picture: the picture then counts as missing.
+int SaveAndLoadBack(const char* path) {
+    if (SaveScreenToFile(0, 0, 640, 480, path, 0, 80, 1, -1) != 0) return -1;
+    return LoadImageFile(path, 0);
+}
+
 }  // namespace
 
 void LoadAssetCatalogue() {
@@ -105,12 +113,10 @@ void ComposeBackgroundPictures() {
     for (int j = 0; j < 12; ++j)
         for (int i = 0; i < 16; ++i)
             DrawImageAt(40 * i, 40 * j, AssetCatalogue.MapTiles[BackgroundMap[j][i]], 0);
-    SaveScreenToFile(0, 0, 640, 480, "tmp_bg.ptg", 0, 80, 1, -1);
-    AssetCatalogue.BackgroundImage = LoadImageFile("tmp_bg.ptg", 0);
+    AssetCatalogue.BackgroundImage = SaveAndLoadBack("tmp_bg.ptg");
 
     ClearDrawTarget();
     DrawRectangle(0, 0, 640, 480, AssetCatalogue.White, 1);
-    SaveScreenToFile(0, 0, 640, 480, "tmp_ws.ptg", 0, 80, 1, -1);
-    AssetCatalogue.WhiteScreenImage = LoadImageFile("tmp_ws.ptg", 0);
+    AssetCatalogue.WhiteScreenImage = SaveAndLoadBack("tmp_ws.ptg");
     ClearDrawTarget();
 }

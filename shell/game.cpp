@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -31,8 +32,10 @@ int32_t GameMain(void*, void*, const char*, int) {
 
     // The one exit path, from every quit and from the menu's exit item.
     StopMusicPlayback();
-    std::remove("tmp_bg.ptg");
-    std::remove("tmp_ws.ptg");
+    // Only the pictures the start-up wrote; whatever else stands at those
+    // names (a folder, a file of the player's) stays.
+    RemoveScratchFile("tmp_bg.ptg");
+    RemoveScratchFile("tmp_ws.ptg");
     EndLibrary();
     return 0;
 }

@@ -19,13 +19,17 @@ const char* const ScorePath = "data/score.psf";
 constexpr int kErrorPollMs = 16;
 
 // The file's text; lineEnd decides whether the last value ends its line.
+int ScoreFileText(const int32_t scores[3], bool lineEnd, char (&text)[96]) {
+    return std::snprintf(text, sizeof text, "[score]\r\n1st=%d\r\n2nd=%d\r\n3rd=%d%s", scores[0], scores[1],
+                         scores[2], lineEnd ? "\r\n" : "");
+}
+
 // The writers go through ReplaceFileContents: a new file renamed over the
 // old one, so a crash mid-write leaves the previous table on disk (except
 // where the folder takes no new file and the file is rewritten in place).
-int WriteScoreFile(const int32_t scores[3], bool lineEnd) {
+int WriteScoreFile(const int32_t scores[3]) {
     char text[96];
-    const int length = std::snprintf(text, sizeof text, "[score]\r\n1st=%d\r\n2nd=%d\r\n3rd=%d%s",
-                                     scores[0], scores[1], scores[2], lineEnd ? "\r\n" : "");
+    const int length = ScoreFileText(scores, false, text);
     return ReplaceFileContents(ScorePath, text, static_cast<size_t>(length));
 }
 
@@ -69,19 +73,18 @@ void ReadHighScoresText(const char* data, size_t size, int32_t scores[3]) {
 // reach the file the table then never shows scores the file does not hold.
 // Only an actual save (a ranked round, a confirmed reset) replaces it.
 void LoadHighScores() {
+    const int32_t zeros[3] = {0, 0, 0};
+    char text[96];
+    const int length = ScoreFileText(zeros, true, text);
     std::string bytes;
-    const DataFileRead read = ReadDataFile(ScorePath, bytes);
-    if (read != DataFileRead::Read) {
-        HighScores.Score[0] = HighScores.Score[1] = HighScores.Score[2] = 0;
-        if (read == DataFileRead::Unreadable) return;
-        WriteScoreFile(HighScores.Score, true);
-        if (ReadDataFile(ScorePath, bytes) != DataFileRead::Read) return;
-    }
-    ReadHighScoresText(bytes.data(), bytes.size(), HighScores.Score);
+    if (ReadOrCreateDataFile(ScorePath, bytes, text, static_cast<size_t>(length)))
+        ReadHighScoresText(bytes.data(), bytes.size(), HighScores.Score);
+    else
+        for (int32_t& score : HighScores.Score) score = 0;
 }
 
 int SaveHighScores() {
-    const int written = WriteScoreFile(HighScores.Score, false);
+    const int written = WriteScoreFile(HighScores.Score);
     if (written == -1) return RunErrorWindow();
     return written == 0 ? 0 : -1;
 }
@@ -90,7 +93,7 @@ int SaveHighScores() {
 // open: the table on screen must never claim zeros the file does not hold.
 int ResetHighScores() {
     const int32_t zeros[3] = {0, 0, 0};
-    if (WriteScoreFile(zeros, false) != 0) return -1;
+    if (WriteScoreFile(zeros) != 0) return -1;
     HighScores.Score[0] = HighScores.Score[1] = HighScores.Score[2] = 0;
     return 0;
 }

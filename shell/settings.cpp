@@ -23,22 +23,13 @@ void ReadSettingsText(const char* data, size_t size, SettingsRecord* settings) {
 }
 
 void LoadSettings() {
+    const SettingsRecord defaults = {0, 0};
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "[settings]\r\nfullscreen=%d\r\ndebugparams=%d\r\n",
+                                     defaults.FullScreen, defaults.DebugParams);
     std::string bytes;
-    const DataFileRead read = ReadDataFile(SettingsPath, bytes);
-    if (read != DataFileRead::Read) {
-        Settings.FullScreen = 0;
-        Settings.DebugParams = 0;
-        // Something that stands at the name but cannot be read (no
-        // permission, a folder, a FIFO, a device, far too large) is left as
-        // it is. Only a missing file is created; an existing one is never
-        // rewritten, whatever it holds.
-        if (read == DataFileRead::Unreadable) return;
-        char text[64];
-        const int length = std::snprintf(text, sizeof text,
-                                         "[settings]\r\nfullscreen=%d\r\ndebugparams=%d\r\n",
-                                         Settings.FullScreen, Settings.DebugParams);
-        ReplaceFileContents(SettingsPath, text, static_cast<size_t>(length));
-        if (ReadDataFile(SettingsPath, bytes) != DataFileRead::Read) return;
-    }
-    ReadSettingsText(bytes.data(), bytes.size(), &Settings);
+    if (ReadOrCreateDataFile(SettingsPath, bytes, text, static_cast<size_t>(length)))
+        ReadSettingsText(bytes.data(), bytes.size(), &Settings);
+    else
+        Settings = defaults;
 }

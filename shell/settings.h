@@ -9,9 +9,11 @@ struct SettingsRecord {
 };
 extern SettingsRecord Settings;
 
-// Start-up step 3 (before the platform starts): fills Settings from
-// data/init.ini, creating the file with zeros when it is missing; one that
-// exists but cannot be read is left untouched and both settings are 0.
+// Called by GameMain after the window's icon and title are set and before
+// the screen mode and the platform's start, which follow the settings. Fills
+// Settings from data/init.ini, creating the file with zeros when it is
+// missing; one that exists but cannot be read is left untouched and both
+// settings are 0.
 void LoadSettings();
 // The reading of LoadSettings over the file's bytes: the first word (at most
 // 19 characters), then each key skipped by its length and its number read;

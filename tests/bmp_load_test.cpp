@@ -1,8 +1,8 @@
 // Pictures as LoadImageFile and LoadImageTiles read them: every BMP layout
 // we decode gives the pixels SDL_LoadBMP plus a conversion to RGB888 gives
 // (built here byte by byte, and every generated picture of the game), and a
-// header whose picture the file cannot hold is refused before anything is
-// allocated, by us or by SDL.
+// header whose picture the file cannot hold, or an RLE picture, is refused
+// before anything is allocated, by us or by SDL.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -271,8 +271,6 @@ TEST_F(BmpTest, EveryLayoutGivesThePixelsOfTheSdlPath) {
         {"1-bit top-down", 40, 1, BiRgb, {}, 0, 13, -5},
         {"1-bit wide", 40, 1, BiRgb, {}, 0, 70, 3},
         {"1-bit core header", 12, 1, BiRgb, {}, 0, 13, 5},
-        {"RLE8", 40, 8, BiRle8, {}, 0, 17, 6},
-        {"RLE4", 40, 4, BiRle4, {}, 0, 17, 6},
     };
     int loaded = 0;
     for (const Layout& l : layouts) {
@@ -295,7 +293,6 @@ TEST_F(BmpTest, TilesGiveThePixelsOfTheSdlPath) {
         {"16-bit 565 sheet", 40, 16, BiBitfields, {0xF800, 0x07E0, 0x001F, 0}, 0, 3 * 5 + 2, 2 * 3 + 1},
         {"24-bit sheet", 40, 24, BiRgb, {}, 0, 3 * 5 + 2, 2 * 3 + 1},
         {"32-bit sheet top-down", 40, 32, BiRgb, {}, 0, 3 * 5 + 2, -(2 * 3 + 1)},
-        {"RLE8 sheet", 40, 8, BiRle8, {}, 0, 3 * 5 + 2, 2 * 3 + 1},
     };
     for (const Layout& l : sheets) {
         WriteFile("sheet.bmp", Build(l));
@@ -396,6 +393,15 @@ std::string With(std::string bytes, size_t at, uint32_t v, int width = 4) {
     return bytes;
 }
 
+// A 60-byte RLE picture of one palette entry whose header claims 8192 x
+// 8192 and whose data is one end-of-picture code.
+std::string HugeRleOfOneCode(int bpp, uint32_t compression) {
+    std::string b = Build({"one code", 40, bpp, compression, {}, 1, 1, 1});
+    b.resize(54 + 4);
+    b += '\0', b += '\1';
+    return With(With(b, 18, 8192), 22, 8192);
+}
+
 TEST_F(ImpossibleHeaderTest, AreRefusedBeforeAnyAllocation) {
     const std::string good = Build({"4x3 24-bit", 40, 24, BiRgb, {}, 0, 4, 3});
     const std::string good8 = Build({"4x3 8-bit", 40, 8, BiRgb, {}, 0, 4, 3});
@@ -405,6 +411,7 @@ TEST_F(ImpossibleHeaderTest, AreRefusedBeforeAnyAllocation) {
     struct Case {
         const char* name;
         std::string bytes;
+        bool sdlReadsIt = false;   // a picture SDL_LoadBMP reads
     } cases[] = {
         {"wrong magic", With(good, 0, 'B' | 'N' << 8, 2)},
         {"magic reversed", With(good, 0, 'M' | 'B' << 8, 2)},
@@ -439,9 +446,21 @@ TEST_F(ImpossibleHeaderTest, AreRefusedBeforeAnyAllocation) {
         {"bit fields at 24 bits", With(good, 30, BiBitfields)},
         {"palette cut short", good8.substr(0, 54 + 40)},
         {"pixel data of 8000 rows of 8 bits missing", With(good8, 22, 8000)},
+        {"10-bit fields 8192 x 8192 in a tiny file",
+         With(With(Build({"10-bit", 56, 32, BiBitfields, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}}), 18, 8192), 22,
+              8192)},
+        // RLE pictures are refused whole, however small or large.
+        {"RLE8 8192 x 8192 of one code", HugeRleOfOneCode(8, BiRle8)},
+        {"RLE4 8192 x 8192 of one code", HugeRleOfOneCode(4, BiRle4)},
+        {"RLE8 17 x 6", Build({"RLE8", 40, 8, BiRle8, {}, 0, 17, 6}), true},
+        {"RLE4 17 x 6", Build({"RLE4", 40, 4, BiRle4, {}, 0, 17, 6}), true},
+        {"RLE8 sheet 17 x 7", Build({"RLE8 sheet", 40, 8, BiRle8, {}, 0, 3 * 5 + 2, 2 * 3 + 1}), true},
     };
     for (const Case& c : cases) {
         WriteFile("bad.bmp", c.bytes);
+        if (c.sdlReadsIt) {
+            EXPECT_TRUE(ReadWithSdl("bad.bmp").ok) << c.name << ": SDL refuses it too";
+        }
         EXPECT_EQ(BytesToRefuse("bad.bmp", c.name), 0u) << c.name << ": allocated before refusing";
     }
 }

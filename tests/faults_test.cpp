@@ -38,6 +38,7 @@ const std::string CreatedSettings = "[settings]\r\nfullscreen=0\r\ndebugparams=0
 const std::string Table504030 = "[score]\r\n1st=50\r\n2nd=40\r\n3rd=30";
 // Two rounds that score 45 each over an empty table.
 const std::string Table45450 = "[score]\r\n1st=45\r\n2nd=45\r\n3rd=0";
+const std::string Table4500 = "[score]\r\n1st=45\r\n2nd=0\r\n3rd=0";
 
 const char* const AssetFiles[] = {
     // pictures: single images, then tile sheets
@@ -105,6 +106,7 @@ std::string SavedLayout(const int32_t scores[3]) {
 
 enum ScoreCheck {
     Saved45450,      // the file holds Table45450
+    SavedWriteOnly,  // the file holds Table4500 and is still write-only
     Untouched,       // data/ is exactly as it was before the run
     SavedOrKept,     // the file is as it was, or the saved layout of the final table
 };
@@ -203,6 +205,10 @@ TEST_P(Faults, GameRunsThroughAndKeepsItsFiles) {
         case Saved45450:
             EXPECT_EQ(folder.Read("data/score.psf"), Table45450);
             break;
+        case SavedWriteOnly:
+            EXPECT_EQ(folder.Read("data/score.psf"), Table4500);
+            EXPECT_EQ(fs::status("data/score.psf").permissions(), fs::perms::owner_write);
+            break;
         case Untouched:
             EXPECT_EQ(DataSnapshot(), before);
             break;
@@ -259,14 +265,15 @@ std::vector<FaultCase> Cases() {
              ASSERT_EQ(mkfifo("data/score.psf", 0644), 0);
          },
          false, 2, Untouched, false},
-        // Written but not read: the start-up leaves it alone, the first
-        // ranked round's save replaces it.
+        // Written but not read: the start-up leaves it alone, and each ranked
+        // round's save replaces it with a file as write-only as it was, so
+        // the read-back after each round reads zeros again.
         {"ScoreFileWriteOnly",
          [] {
              std::ofstream("data/score.psf", std::ios::binary) << Table504030;
              fs::permissions("data/score.psf", fs::perms::owner_write);
          },
-         false, 0, Saved45450, true},
+         false, 0, SavedWriteOnly, true},
     };
     for (unsigned seed : {1u, 2u, 3u}) {
         const std::string bytes = RandomBytes(seed);

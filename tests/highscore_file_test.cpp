@@ -99,7 +99,6 @@ TEST_F(HighScoreFile, FirstStartCreatesTheThirtyByteFile) {
     SetTable(4, 5, 6);
     LoadHighScores();
     EXPECT_EQ(File(), CreatedFile);
-    EXPECT_EQ(File().size(), 30u);
     ExpectTable(0, 0, 0);
     EXPECT_TRUE(NoTempFile());
 }
@@ -113,8 +112,6 @@ TEST_F(HighScoreFile, SavedBytesAndRoundTrip) {
         {9999, 12, 0, "[score]\r\n1st=9999\r\n2nd=12\r\n3rd=0"},
         {-5, 2147483647, -2147483647 - 1, "[score]\r\n1st=-5\r\n2nd=2147483647\r\n3rd=-2147483648"},
     };
-    EXPECT_EQ(cases[0].bytes.size(), 31u);
-    EXPECT_EQ(cases[1].bytes.size(), 32u);
     for (const Case& c : cases) {
         SetTable(c.a, c.b, c.c);
         EXPECT_EQ(SaveHighScores(), 0);
@@ -132,7 +129,6 @@ TEST_F(HighScoreFile, ResetWritesZerosAndRoundTrips) {
     ExpectTable(300, 200, 100);
     EXPECT_EQ(ResetHighScores(), 0);
     EXPECT_EQ(File(), ResetFile);
-    EXPECT_EQ(File().size(), 28u);
     ExpectTable(0, 0, 0);
     SetTable(9, 9, 9);
     LoadHighScores();
@@ -196,16 +192,23 @@ TEST_F(HighScoreFile, FailedWriteKeepsTheOldFile) {
 
 // A folder where no new file can be made (as an unprivileged user: root
 // ignores folder permissions) but the file itself is writable: the file is
-// rewritten in place, and a write that fails part-way (the file size limit
-// stands in for a full disk) puts the old bytes back. The new table is
-// longer, shorter or as long as the old one, so the write both grows the file
-// and leaves old bytes to cut off.
+// rewritten in place with the exact bytes of a save, shorter or longer than
+// the old ones, and a write that fails part-way (the file size limit stands
+// in for a full disk) puts the old bytes back. Only the file itself is ever
+// written: a symlink at the name, or a file with a second hard link, would
+// carry the save into another file (here the player's own "victim" beside
+// data/), so both count as a file that cannot be opened: the save shows the
+// error window (answered here) and the reset is refused.
+enum class AtTheName { File, SymlinkToVictim, HardLinkOfVictim };
+enum class Outcome { Written, WriteFailed, CannotOpen };
+
 struct InPlaceCase {
     const char* name;
+    AtTheName at;
     int32_t old[3];
     int32_t table[3];
     rlim_t sizeLimit;  // 0: none
-    bool saved;
+    Outcome outcome;   // of the save and then the reset
 };
 void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -219,11 +222,20 @@ class InPlace : public HighScoreFile, public ::testing::WithParamInterface<InPla
 TEST_P(InPlace, SavedOrOldBytesKept) {
     const InPlaceCase& c = GetParam();
     const std::string old = Saved(c.old);
-    folder->Write("data/score.psf", old);
+    folder->Write("victim", old);
+    switch (c.at) {
+        case AtTheName::File: folder->Write("data/score.psf", old); break;
+        case AtTheName::SymlinkToVictim:
+            std::filesystem::create_symlink(folder->path + "/victim", folder->path + "/data/score.psf");
+            break;
+        case AtTheName::HardLinkOfVictim:
+            std::filesystem::create_hard_link(folder->path + "/victim", folder->path + "/data/score.psf");
+            break;
+    }
     ASSERT_TRUE(GiveToUnprivileged(folder->path));
     ASSERT_EQ(chmod((folder->path + "/data").c_str(), 0555), 0);
     const ChildOutcome out = RunInChild(
-        [&c] {
+        [&c, this] {
             std::signal(SIGXFSZ, SIG_IGN);
             if (c.sizeLimit) {
                 rlimit small = {c.sizeLimit, c.sizeLimit};
@@ -232,51 +244,48 @@ TEST_P(InPlace, SavedOrOldBytesKept) {
             HighScores.Score[0] = c.table[0];
             HighScores.Score[1] = c.table[1];
             HighScores.Score[2] = c.table[2];
+            headless::SetPadBits(PAD_BUTTON1);  // answers the error window
             const int saved = SaveHighScores();
+            const std::string afterSave = File();
             const int reset = ResetHighScores();
-            return std::to_string(saved) + " " + std::to_string(reset) + " " + std::to_string(HighScores.Score[0]);
+            return std::to_string(saved) + " " + std::to_string(reset) + " " +
+                   std::to_string(HighScores.Score[0]) + "|" + afterSave;
         },
         true);
     ASSERT_TRUE(out.finished) << out.failure;
-    if (c.saved) {
-        // The save, then the reset over it: both written.
-        EXPECT_EQ(out.output, "0 0 0");
-        EXPECT_EQ(File(), ResetFile);
-    } else {
-        // Both refused: the table keeps what the file keeps.
-        EXPECT_EQ(out.output, "-1 -1 " + std::to_string(c.table[0]));
-        EXPECT_EQ(File(), old);
+    switch (c.outcome) {
+        case Outcome::Written:  // the save's exact bytes, then the reset over them
+            EXPECT_EQ(out.output, "0 0 0|" + Saved(c.table));
+            EXPECT_EQ(File(), ResetFile);
+            break;
+        case Outcome::WriteFailed:  // both refused: the table keeps what the file keeps
+            EXPECT_EQ(out.output, "-1 -1 " + std::to_string(c.table[0]) + "|" + old);
+            EXPECT_EQ(File(), old);
+            break;
+        case Outcome::CannotOpen:  // the error window answered, the reset refused
+            EXPECT_EQ(out.output, "0 -1 " + std::to_string(c.table[0]) + "|" + old);
+            EXPECT_EQ(File(), old);
+            break;
+    }
+    if (c.at != AtTheName::File) {
+        EXPECT_EQ(folder->Read("victim"), old);
+        EXPECT_EQ(std::filesystem::is_symlink(folder->path + "/data/score.psf"),
+                  c.at == AtTheName::SymlinkToVictim);
     }
     EXPECT_TRUE(NoTempFile());
-}
-
-TEST_F(HighScoreFile, InPlaceSaveWritesTheExactBytes) {
-    const int32_t old[3] = {1000, 300, 200}, shorter[3] = {7, 5, 1}, longer[3] = {123456, 7, 5};
-    for (const int32_t* table : {shorter, longer}) {
-        folder->Write("data/score.psf", Saved(old));
-        ASSERT_TRUE(GiveToUnprivileged(folder->path));
-        ASSERT_EQ(chmod((folder->path + "/data").c_str(), 0555), 0);
-        const ChildOutcome out = RunInChild(
-            [table] {
-                for (int i = 0; i < 3; ++i) HighScores.Score[i] = table[i];
-                return std::to_string(SaveHighScores());
-            },
-            true);
-        ASSERT_TRUE(out.finished) << out.failure;
-        EXPECT_EQ(out.output, "0");
-        EXPECT_EQ(File(), Saved(table));
-        EXPECT_TRUE(NoTempFile());
-        ASSERT_EQ(chmod((folder->path + "/data").c_str(), 0755), 0);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InPlace,
     ::testing::Values(
-        InPlaceCase{"Fits", {3, 2, 1}, {10, 5, 1}, 0, true},
-        InPlaceCase{"LongerFailsMidway", {3, 2, 1}, {100000, 50000, 1}, 20, false},
-        InPlaceCase{"ShorterFailsMidway", {100000, 50000, 1000}, {3, 2, 1}, 20, false},
-        InPlaceCase{"FailsAtTheFirstBytes", {100000, 50000, 1000}, {3, 2, 1}, 1, false}),
+        InPlaceCase{"Longer", AtTheName::File, {3, 2, 1}, {10, 5, 1}, 0, Outcome::Written},
+        InPlaceCase{"MuchLonger", AtTheName::File, {1000, 300, 200}, {123456, 7, 5}, 0, Outcome::Written},
+        InPlaceCase{"Shorter", AtTheName::File, {1000, 300, 200}, {7, 5, 1}, 0, Outcome::Written},
+        InPlaceCase{"LongerFailsMidway", AtTheName::File, {3, 2, 1}, {100000, 50000, 1}, 20, Outcome::WriteFailed},
+        InPlaceCase{"ShorterFailsMidway", AtTheName::File, {100000, 50000, 1000}, {3, 2, 1}, 20, Outcome::WriteFailed},
+        InPlaceCase{"FailsAtTheFirstBytes", AtTheName::File, {100000, 50000, 1000}, {3, 2, 1}, 1, Outcome::WriteFailed},
+        InPlaceCase{"SymlinkToAnotherFile", AtTheName::SymlinkToVictim, {3, 2, 1}, {10, 5, 1}, 0, Outcome::CannotOpen},
+        InPlaceCase{"HardLinkOfAnotherFile", AtTheName::HardLinkOfVictim, {3, 2, 1}, {10, 5, 1}, 0, Outcome::CannotOpen}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A file that can be written but not read, in a folder that takes no new

@@ -86,6 +86,7 @@ TEST_F(HeadlessTest, SoundPlaysRotateThroughBuffersAndAreLogged) {
     folder.Write("a.wav", SquareWav(2205));
     folder.Write("b.wav", SquareWav(2205));
     folder.Write("bad.wav", "RIFF....WAVEjunk");
+    folder.Write("m.mp3", "ID3, a tune as far as the headless backend can tell");
     EXPECT_EQ(LoadSoundFile("missing.wav", 3, -1), -1);
     EXPECT_EQ(LoadSoundFile("bad.wav", 3, -1), -1);
     const int a = LoadSoundFile("a.wav", 3, -1);
@@ -98,7 +99,7 @@ TEST_F(HeadlessTest, SoundPlaysRotateThroughBuffersAndAreLogged) {
 
     for (int h : {a, a, b, a, a, -1, 99}) PlaySoundHandle(h, 1, 1);
     Sleep(5);
-    PlayMusicFile("m.mp3", 3);
+    EXPECT_EQ(PlayMusicFile("m.mp3", 3), 0);
     StopMusicPlayback();
     const auto& log = headless::SoundLog();
     ASSERT_EQ(log.size(), 7u);
@@ -113,14 +114,16 @@ TEST_F(HeadlessTest, SoundPlaysRotateThroughBuffersAndAreLogged) {
     EXPECT_EQ(log[5].playType, 3);
     EXPECT_EQ(log[5].timeMs, 5);
     EXPECT_EQ(log[6].kind, headless::SoundEvent::StopMusic);
+    EXPECT_EQ(PlayMusicFile("missing.mp3", 1), -1);
 
-    // Without a sound device the calls still succeed and log nothing.
+    // Without a sound device the calls answer the same and log nothing.
     headless::ClearSoundLog();
     headless::NoSoundDevice(true);
     const int c = LoadSoundFile("a.wav", 3, -1);
     EXPECT_GE(c, 0);
     EXPECT_EQ(PlaySoundHandle(c, 1, 1), 0);
     EXPECT_EQ(PlayMusicFile("m.mp3", 1), 0);
+    EXPECT_EQ(PlayMusicFile("missing.mp3", 1), -1);
     EXPECT_EQ(StopMusicPlayback(), 0);
     EXPECT_TRUE(headless::SoundLog().empty());
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -169,6 +170,23 @@ TEST_F(SdlTest, VirtualPadGivesPadBits) {
     }
 }
 
+// PlayMusicFile's answers, the same with a sound device and without: the
+// game's tune plays, a file that cannot be played is -1.
+void ExpectMusicAnswers(const ScratchRunFolder& folder) {
+    folder.Write("empty.mp3", "");
+    mkdir((folder.path + "/folder.mp3").c_str(), 0700);
+    const std::string tune = std::string(RunDir()) + "/sound/bgm_menu.mp3";
+    struct Case { std::string path; int playType, answer; } cases[] = {
+        {tune, 3, 0},
+        {tune, 1, 0},
+        {"missing.mp3", 3, -1},
+        {"missing.mp3", 1, -1},
+        {"empty.mp3", 3, -1},
+        {"folder.mp3", 3, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlayMusicFile(c.path.c_str(), c.playType), c.answer) << c.path;
+}
+
 TEST_F(SdlTest, EachSoundHandleRotatesOverItsOwnChannels) {
     ASSERT_EQ(StartLibrary(), 0);   // on the dummy driver, asked for by name
     int frequency = 0, channels = 0;
@@ -188,7 +206,7 @@ TEST_F(SdlTest, EachSoundHandleRotatesOverItsOwnChannels) {
     EXPECT_EQ(Mix_Playing(-1), 4);
     EXPECT_EQ(PlaySoundHandle(-1, 1, 1), -1);
     EXPECT_EQ(PlaySoundHandle(b + 1, 1, 1), -1);
-    EXPECT_EQ(PlayMusicFile("missing.mp3", 3), -1);
+    ExpectMusicAnswers(folder);
     EXPECT_EQ(StopMusicPlayback(), 0);
 }
 
@@ -218,7 +236,6 @@ TEST_F(SdlTest, WithoutASoundDeviceEverySoundCallIsSilentAtOnce) {
         {"alsa", "tf-no-such-device"},
     };
     folder.Write("a.wav", SquareWav(22050));
-    const std::string music = std::string(RunDir()) + "/sound/bgm_menu.mp3";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.driver);
         setenv("SDL_AUDIODRIVER", c.driver, 1);
@@ -247,10 +264,9 @@ TEST_F(SdlTest, WithoutASoundDeviceEverySoundCallIsSilentAtOnce) {
         EXPECT_NE(a, b);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(PlaySoundHandle(a, 1, 1), 0);
         EXPECT_EQ(PlaySoundHandle(b + 1, 1, 1), -1);
-        EXPECT_EQ(PlayMusicFile(music.c_str(), 3), 0);
-        EXPECT_EQ(PlayMusicFile("missing.mp3", 1), 0);
+        ExpectMusicAnswers(folder);
         EXPECT_EQ(StopMusicPlayback(), 0);
-        // Nothing decodes or waits: the calls above read two small files.
+        // Nothing decodes or waits: the calls above only open small files.
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
         EXPECT_EQ(AudioThreads(), std::vector<std::string>{});
         EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0);

@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "shell/catalogue.h"
 #include "shell/game.h"
+#include "tests/support/child_run.h"
 #include "tests/support/run_folder.h"
 #include "tests/support/wav.h"
 
@@ -244,6 +245,47 @@ TEST(StartupAssets, MissingFilesOnlyLoseTheirHandles) {
     EXPECT_EQ(folder.Read("data/score.psf"), CreatedScores);
     EXPECT_EQ(folder.Read("data/init.ini"), CreatedSettings);
     EXPECT_FALSE(folder.Exists("tmp_bg.ptg"));
+}
+
+// Where the start-up cannot write a temporary picture (a run folder that
+// takes no new file, a folder at the name), whatever stands at the name is
+// not loaded in its place: that picture counts as missing. The exit path
+// removes only what the start-up wrote. Run as an unprivileged user who owns
+// the folder, so that its permissions hold.
+TEST(StartupScratch, PicturesThatCannotBeWrittenCountAsMissing) {
+    struct Case {
+        const char* name;
+        bool readOnlyFolder;
+        bool backgroundMade, whiteMade;  // tmp_ws.ptg is an empty folder in both rows
+    } cases[] = {{"ReadOnlyRunFolder", true, false, false}, {"FolderAtOneName", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchRunFolder folder(ScratchRunFolder::WithoutAssets);
+        fs::create_directory("img");
+        WriteBmp("img/mapchip.bmp", 400, 40, MapTileColour);
+        WriteBmp("tmp_bg.ptg", 640, 480, Grey);  // a stale or foreign picture
+        const std::string foreign = folder.Read("tmp_bg.ptg");
+        fs::create_directory("tmp_ws.ptg");
+        ASSERT_TRUE(GiveToUnprivileged(folder.path));
+        if (c.readOnlyFolder) fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec);
+        const ChildOutcome out = RunInChild(
+            [] {
+                headless::Enable();
+                headless::SetKey(KEY_ESCAPE, true);
+                RunGame();
+                return std::to_string(AssetCatalogue.BackgroundImage != -1) + " " +
+                       std::to_string(AssetCatalogue.WhiteScreenImage != -1);
+            },
+            true);
+        fs::permissions(folder.path, fs::perms::owner_all);
+        ASSERT_TRUE(out.finished) << out.failure;
+        EXPECT_EQ(out.output, std::to_string(c.backgroundMade) + " " + std::to_string(c.whiteMade));
+        EXPECT_EQ(folder.Exists("tmp_bg.ptg"), !c.backgroundMade);
+        if (!c.backgroundMade) {
+            EXPECT_EQ(folder.Read("tmp_bg.ptg"), foreign);
+        }
+        EXPECT_TRUE(fs::is_directory("tmp_ws.ptg"));
+    }
 }
 
 // The start-up's composition over a map sheet of ten solid tiles.

@@ -12,14 +12,14 @@ namespace fs = std::filesystem;
 const char* RunDir() { return TF_RUN_DIR; }
 const char* SourceDir() { return TF_SOURCE_DIR; }
 
-ScratchRunFolder::ScratchRunFolder(Assets assets, bool withDataDir) {
+ScratchRunFolder::ScratchRunFolder(Assets assets, bool withDataDir, const std::string& runDir) {
     previous = fs::current_path().string();
     std::string pattern = (fs::temp_directory_path() / "treatfever-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path = pattern;
     if (assets == WithAssets) {
-        fs::create_directory_symlink(fs::path(RunDir()) / "img", fs::path(path) / "img");
-        fs::create_directory_symlink(fs::path(RunDir()) / "sound", fs::path(path) / "sound");
+        fs::create_directory_symlink(fs::path(runDir) / "img", fs::path(path) / "img");
+        fs::create_directory_symlink(fs::path(runDir) / "sound", fs::path(path) / "sound");
     }
     if (withDataDir) fs::create_directory(fs::path(path) / "data");
     fs::current_path(path);

@@ -1,12 +1,18 @@
 // A scratch copy of the run folder for one test: a fresh temporary directory
-// with img/ and sound/ linked from the built run folder and an empty data/.
+// with img/ and sound/ linked from the built run folder (or, for
+// bench/game_bench.cpp, another build's) and an empty data/.
 // The constructor changes into it; the destructor changes back and removes it.
 #pragma once
 #include <string>
 
+// The built run folder (build/game) and the source tree.
+const char* RunDir();
+const char* SourceDir();
+
 struct ScratchRunFolder {
     enum Assets { WithAssets, WithoutAssets };
-    explicit ScratchRunFolder(Assets assets = WithAssets, bool withDataDir = true);
+    explicit ScratchRunFolder(Assets assets = WithAssets, bool withDataDir = true,
+                              const std::string& runDir = RunDir());
     ~ScratchRunFolder();
     ScratchRunFolder(const ScratchRunFolder&) = delete;
     ScratchRunFolder& operator=(const ScratchRunFolder&) = delete;
@@ -20,7 +26,3 @@ struct ScratchRunFolder {
     bool Exists(const std::string& relative) const;
     void Write(const std::string& relative, const std::string& bytes) const;
 };
-
-// The built run folder (build/game) and the source tree.
-const char* RunDir();
-const char* SourceDir();

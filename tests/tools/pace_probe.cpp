@@ -1,7 +1,7 @@
 // Plays frames of a round in the real window and logs when each was presented,
 // to check the game's pacing: Sleep(17) after each frame plus the frame's own
 // work, nothing caught up. Run from a run folder (img/, sound/) under a
-// display, e.g. Xvfb; scripts/bench does both.
+// display, e.g. Xvfb; bench/game_bench.cpp does both.
 //
 //   pace_probe <log file> [frames]
 //

@@ -3,7 +3,7 @@
 // GameMain and, at its first presented frame, prints the time again and
 // closes the window, so the game takes its exit path. The caller notes the time before
 // starting the process; the difference is start-up from process start to the
-// first picture. Run from a run folder under a display; scripts/bench does.
+// first picture. Run from a run folder under a display; bench/game_bench.cpp does.
 #include <SDL.h>
 #include <time.h>
 
