@@ -37,13 +37,13 @@ static void DropInstanceLock() {
     LockFd = -1;
 }
 
-// One running copy per window title and user: an exclusive lock on a file
-// named after the title in $XDG_RUNTIME_DIR (only when absolute, as the XDG
-// rules ask), else in /tmp with the user's id in the name. A lock file owned
-// by another user is passed over like one we cannot open: another user must
-// not decide whether we run.
-// O_CLOEXEC keeps a child process from inheriting the lock; O_NOFOLLOW keeps
-// a planted symbolic link from making us create or lock another file.
+// StartLibrary's check for a running copy, one per window title and user: an
+// exclusive lock on a file named after the title in $XDG_RUNTIME_DIR (only
+// when absolute, as the XDG rules ask), else in /tmp with the user's id in
+// the name. A lock file owned by another user is passed over like one we
+// cannot open: another user must not decide whether we run. O_CLOEXEC keeps
+// a child process from inheriting the lock; O_NOFOLLOW keeps a planted
+// symbolic link from making us create or lock another file.
 static bool TakeInstanceLock() {
     std::string name;
     for (char c : Req.title) {

@@ -17,11 +17,10 @@ export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 xvfb_start 1024x768x24 || give_up "Xvfb did not start"
 
-PICTURES=(tmp_bg.ptg tmp_ws.ptg)
-
-# launch <label> [env option...]: the game in a run folder of its own, $D,
-# with every signal at its default but for the env options given
-# (--ignore-signal=...); sets GAME_PID and WIN once its window shows.
+# launch <label> [env option or wrapper...]: the game in a run folder of its
+# own, $D, started by "env --default-signal" with them (--ignore-signal=...,
+# or a command such as nohup that runs the game); sets GAME_PID and WIN once
+# its window shows.
 launch() {
     local label=$1
     shift
@@ -31,12 +30,12 @@ launch() {
     GAME_PID=$!
     WIN=$(x_window '^TREAT FEVER$') || fail "$label: no window"
 }
-# start <label> [env option...]: launch, then wait until it runs.
+# start: as launch, then waits until it runs (both temporary pictures).
 start() {
     launch "$@"
-    wait_files "$D" "${PICTURES[@]}" || fail "$1: not running"
+    wait_files "$D" tmp_bg.ptg tmp_ws.ptg || fail "$1: not running"
 }
-# The game's own way out from here on; checks the status and what is left.
+# Once the game ended (STATUS set): its status, and no temporary file left.
 ends_with() {  # label, expected status
     GAME_PID=
     [ "$STATUS" = "$2" ] || fail "$1: exit status $STATUS, expected $2"
