@@ -19,10 +19,7 @@ set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
 BUILD_DIR=$(cd "$2" && pwd)
 source "$(dirname "$0")/support/checks.sh"
-checks_begin badfiles
-
-export SDL_AUDIODRIVER=dummy
-xvfb_start 640x480x24 || give_up "Xvfb did not start"
+checks_begin badfiles 640x480x24
 chmod 755 "$WORK"
 
 PROMPT_MS=2000

@@ -11,11 +11,7 @@ set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
 GAME=$RUN_DIR/treatfever
 source "$(dirname "$0")/support/checks.sh"
-checks_begin nodisplay
-
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-xvfb_start 1024x768x24 || give_up "Xvfb did not start"
+checks_begin nodisplay 1024x768x24
 chmod 755 "$WORK"
 
 # A run folder: pictures and sounds linked, data/ made.

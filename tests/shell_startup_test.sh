@@ -7,10 +7,7 @@ set -uo pipefail
 RUN_DIR=$1
 BUILD_DIR=$2
 source "$(dirname "$0")/support/checks.sh"
-checks_begin shell
-
-export SDL_AUDIODRIVER=dummy
-xvfb_start 1024x768x24 || give_up "Xvfb did not start"
+checks_begin shell 1024x768x24
 
 # A fresh copy of the run folder: program, pictures, sounds, empty data/.
 copy_run_folder() {

@@ -1,8 +1,11 @@
 # The opening of the scripts that check the real program (tests/*_test.sh
 # that run treatfever): the X helpers, a work folder and the game removed at
-# exit, and counted failures with one summary at the end.
+# exit, a private X server, and counted failures with one summary at the end.
 #   source "$(dirname "$0")/support/checks.sh"
-#   checks_begin <name>       WORK=/tmp/treatfever-<name>-XXXXXX, cleaned at exit
+#   checks_begin <name> <WxHxD>
+#                             WORK=/tmp/treatfever-<name>-XXXXXX, cleaned at
+#                             exit; no sound device, SDL's video driver of
+#                             its own choice, and Xvfb with that screen
 #   fail <what>               counts a failure and goes on
 #   give_up <what>            a failure after which nothing can be checked
 #   checks_end <what passed>  the summary; exit status 1 after any failure
@@ -24,6 +27,9 @@ checks_cleanup() {
 checks_begin() {
     trap checks_cleanup EXIT
     WORK=$(mktemp -d "/tmp/treatfever-$1-XXXXXX") || give_up "cannot make a work folder"
+    export SDL_AUDIODRIVER=dummy
+    unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+    xvfb_start "$2" || give_up "Xvfb did not start"
 }
 
 fail() {
