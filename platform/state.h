@@ -57,8 +57,9 @@ struct Requests {
 extern Requests Req;
 extern bool Started;
 extern std::mt19937 Rng;
-// True once SIGHUP or SIGQUIT arrived since StartLibrary; PumpWindow then
-// reports the window closed, so the game leaves by its one exit path.
+// True once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived since StartLibrary;
+// PumpWindow then reports the window closed, so the game leaves by its one
+// exit path.
 bool QuitSignalled();
 
 // ---- window and input (window.cpp, input.cpp) -----------------------------------

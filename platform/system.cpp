@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/state.h"
@@ -30,9 +32,18 @@ static bool SdlUp = false;
 static int LockFd = -1;
 static std::chrono::steady_clock::time_point StartTime = std::chrono::steady_clock::now();
 
-// One running copy per window title: an exclusive lock on a file named after
-// it. O_CLOEXEC keeps a child process from inheriting the lock; O_NOFOLLOW
-// keeps a planted symbolic link from making us create or lock another file.
+static void DropInstanceLock() {
+    if (LockFd >= 0) close(LockFd);
+    LockFd = -1;
+}
+
+// StartLibrary's check for a running copy, one per window title and user: an
+// exclusive lock on a file named after the title in $XDG_RUNTIME_DIR (only
+// when absolute, as the XDG rules ask), else in /tmp with the user's id in
+// the name. A lock file owned by another user is passed over like one we
+// cannot open: another user must not decide whether we run. O_CLOEXEC keeps
+// a child process from inheriting the lock; O_NOFOLLOW keeps a planted
+// symbolic link from making us create or lock another file.
 static bool TakeInstanceLock() {
     std::string name;
     for (char c : Req.title) {
@@ -40,30 +51,32 @@ static bool TakeInstanceLock() {
                            c == '-' || c == '_' || c == '.';
         name += plain ? c : '_';
     }
-    name += ".lock";
+    const uid_t user = geteuid();
+    std::vector<std::string> paths;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    for (std::string dir : {std::string(runtime && *runtime ? runtime : "/tmp"), std::string("/tmp")}) {
-        LockFd = open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (LockFd >= 0) break;
+    if (runtime && runtime[0] == '/') paths.push_back(std::string(runtime) + "/" + name + ".lock");
+    paths.push_back("/tmp/" + name + "-" + std::to_string(user) + ".lock");
+    for (const std::string& path : paths) {
+        LockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        struct stat st {};
+        if (LockFd >= 0 && fstat(LockFd, &st) == 0 && st.st_uid == user) break;
+        DropInstanceLock();
     }
     if (LockFd < 0) return true;   // nowhere to keep a lock: start anyway
     if (flock(LockFd, LOCK_EX | LOCK_NB) == 0) return true;
-    close(LockFd);
-    LockFd = -1;
+    DropInstanceLock();
     return false;
 }
 
-static void DropInstanceLock() {
-    if (LockFd >= 0) close(LockFd);
-    LockFd = -1;
-}
-
-// SDL turns SIGINT and SIGTERM into SDL_QUIT; a hang-up (the terminal went
-// away) and SIGQUIT take the same way out through this flag, which
-// PumpWindow reads. Installed only for the real window.
+// SIGINT, SIGTERM, a hang-up (the terminal went away) and SIGQUIT all take
+// the game's one way out: this flag, which PumpWindow reads as a close.
+// StartLibrary takes them for the real window before SDL starts (SDL is told
+// to install none of its own), each one unless it is ignored: under nohup or
+// a script's "cmd &" an ignored signal stays ignored. They are never given
+// back: a signal late in the exit path must not end the process with another
+// status (exec gives a child the defaults again). Each start forgets a signal
+// that came before it.
 static volatile sig_atomic_t QuitSignal = 0;
-static struct sigaction OldHup, OldQuit;
-static bool SignalsTaken = false;
 
 static void OnQuitSignal(int) { QuitSignal = 1; }
 
@@ -73,16 +86,10 @@ static void TakeQuitSignals() {
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGHUP, &sa, &OldHup);
-    sigaction(SIGQUIT, &sa, &OldQuit);
-    SignalsTaken = true;
-}
-
-static void ReturnQuitSignals() {
-    if (!SignalsTaken) return;
-    sigaction(SIGHUP, &OldHup, nullptr);
-    sigaction(SIGQUIT, &OldQuit, nullptr);
-    SignalsTaken = false;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
+    }
 }
 
 bool QuitSignalled() { return QuitSignal != 0; }
@@ -189,6 +196,8 @@ int StartLibrary() {
         std::fprintf(stderr, "%s is already running: only one copy at a time\n", Req.title.c_str());
         return -1;
     }
+    TakeQuitSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The pad is read only while the game runs in front anyway (PumpMessages
     // waits while the window is in the background); no window manager, no
     // focus must not mean no pad.
@@ -207,7 +216,6 @@ int StartLibrary() {
         DropInstanceLock();
         return -1;
     }
-    TakeQuitSignals();
     // Every frame ends in Sleep(17): the kernel's default timer slack (50 us)
     // would lengthen each of those waits; ask for them as given.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -232,7 +240,6 @@ int EndLibrary() {
         SDL_Quit();
         SdlUp = false;
     }
-    ReturnQuitSignals();
     DropInstanceLock();
     Started = false;
     return 0;

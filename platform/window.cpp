@@ -344,8 +344,8 @@ int PumpWindow() {
     SDL_Event e;
     while (!Closed && SDL_PollEvent(&e)) Handle(e);
     if (QuitSignalled()) Closed = true;
-    // In the background the game waits here, without spinning; a hang-up or
-    // quit signal still ends the wait within a tenth of a second.
+    // In the background the game waits here, without spinning; a quit
+    // signal still ends the wait within a tenth of a second.
     while (FocusLost && !Closed) {
         if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
         if (QuitSignalled()) Closed = true;

@@ -18,20 +18,8 @@
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
 BUILD_DIR=$(cd "$2" && pwd)
-source "$(dirname "$0")/support/xvfb.sh"
-WORK=$(mktemp -d /tmp/treatfever-badfiles-XXXXXX)
-GAME_PID=
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    xvfb_stop
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
-
-export SDL_AUDIODRIVER=dummy
-xvfb_start 640x480x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+source "$(dirname "$0")/support/checks.sh"
+checks_begin badfiles 640x480x24
 chmod 755 "$WORK"
 
 PROMPT_MS=2000
@@ -116,20 +104,6 @@ snapshot() {
         -type f -print0 | sort -z | xargs -0 -r sha256sum
 }
 
-# The start-up is over once the logo shows: the screen (black until the
-# start-up has read the high-score file; the display is the window's size) is
-# no longer black. Waits up to $1 seconds.
-wait_logo() {
-    local _ max
-    for _ in $(seq $(($1 * 5))); do
-        kill -0 "$GAME_PID" 2>/dev/null || return 1
-        max=$(timeout 5 import -window root -format '%[max]' info: 2>/dev/null)
-        [ -n "$max" ] && [ "${max%%.*}" -gt 0 ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 # Waits up to 10 s for the game to end; sets STATUS. A hung game is killed
 # outright, so that its window cannot stand in for the next row's.
 wait_game() {
@@ -159,12 +133,14 @@ run_row() {  # label, user, setup function
     local before after
     before=$(snapshot "$dir" "$OUTSIDE")
 
+    # The screen (the display is the window's size) stays black until the
+    # start-up has read the high-score file and the logo shows.
     start=$(date +%s%N)
     (cd "$dir" && XDG_RUNTIME_DIR=$runtime exec "${runner[@]}" "$RUN_DIR/treatfever") &
     GAME_PID=$!
     if ! wid=$(x_window '^TREAT FEVER$'); then
         fail "$label: no window"
-    elif ! wait_logo 10; then
+    elif ! x_screen_lit "$GAME_PID" 10; then
         fail "$label: the start-up did not reach the logo within 10 s"
     fi
     elapsed=$((($(date +%s%N) - start) / 1000000))
@@ -194,5 +170,4 @@ for row in "${ROWS[@]}"; do
     run_row "$label" "$user" "$setup" "$n"
 done
 
-if [ "$FAILS" -gt 0 ]; then echo "$FAILS failure(s)"; exit 1; fi
-echo "all bad-file rows passed"
+checks_end "all bad-file rows passed"

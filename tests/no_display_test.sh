@@ -1,45 +1,39 @@
 #!/usr/bin/env bash
-# The real program when it cannot run, and the ways out a person's system
-# takes: without a display it fails at once with one line on stderr and
-# writes nothing more; a second copy says the game is already running; a
-# hang-up or SIGQUIT, in front or in the background, ends it by its exit path.
+# The real program when it cannot run: without a display it fails at once
+# with one line on stderr and writes nothing more; a second copy says the
+# game is already running. The single-instance lock: in $XDG_RUNTIME_DIR
+# when that is an absolute path, else one per user in /tmp, where another
+# user's lock file neither stops the game nor lets it run twice. Every case
+# that reaches /tmp gets a private /tmp, so that no lock file is left in the
+# real one.
 # Usage: no_display_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
-BUILD_DIR=$(cd "$2" && pwd)
 GAME=$RUN_DIR/treatfever
-source "$(dirname "$0")/support/xvfb.sh"
-WORK=$(mktemp -d /tmp/treatfever-nodisplay-XXXXXX)
-GAME_PID=
-OTHER_PID=
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
-    xvfb_stop
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
-
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-xvfb_start 1024x768x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+source "$(dirname "$0")/support/checks.sh"
+checks_begin nodisplay 1024x768x24
+chmod 755 "$WORK"
 
 # A run folder: pictures and sounds linked, data/ made.
 run_folder() {
     link_run_folder "$RUN_DIR" "$WORK/$1" && echo "$WORK/$1"
 }
 listing() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }
+wait_running() { wait_files "$1" tmp_bg.ptg tmp_ws.ptg; }
 
-wait_running() {   # folder: both temporary pictures exist
-    local _
-    for _ in $(seq 200); do
-        [ -f "$1/tmp_bg.ptg" ] && [ -f "$1/tmp_ws.ptg" ] && return 0
-        sleep 0.05
-    done
-    return 1
+# private_tmp <name>: a fresh folder to stand in for /tmp. "${IN_TMP[@]}"
+# <folder> <command...> runs the command (in the current folder) with that
+# folder mounted over /tmp, in a mount namespace of its own, so that what it
+# leaves in /tmp is found there. X is still reached through its abstract
+# socket. Needs root; PRIVATE_TMP_SKIP says why not.
+PRIVATE_TMP_SKIP=
+if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+    PRIVATE_TMP_SKIP="cannot mount a private /tmp (needs root and unshare)"
+fi
+private_tmp() {
+    mkdir -m 1777 "$WORK/$1" && echo "$WORK/$1"
 }
+IN_TMP=(unshare --mount --propagation private sh -c 'mount --bind "$0" /tmp && exec "$@"')
 
 # 1. No display: unset, or one that does not answer; with and without a
 # runtime folder (without one libwayland would complain on its own).
@@ -48,15 +42,15 @@ N=$(run_folder none)
 cp "$WORK/init.ini" "$N/data/init.ini"
 before=$(listing "$N")
 for setting in "-u DISPLAY" "DISPLAY=:999" "-u DISPLAY -u XDG_RUNTIME_DIR" "DISPLAY=:999 WAYLAND_DISPLAY=wayland-99"; do
-    (cd "$N" && exec env $setting "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    runner=()
+    if [[ $setting == *XDG_RUNTIME_DIR* ]]; then
+        if [ -n "$PRIVATE_TMP_SKIP" ]; then echo "SKIP [$setting]: $PRIVATE_TMP_SKIP"; continue; fi
+        runner=("${IN_TMP[@]}" "$(private_tmp no-display-tmp)")
+    fi
+    (cd "$N" && exec "${runner[@]}" env $setting "$GAME" >"$WORK/out" 2>"$WORK/err") &
     pid=$!
     wait_exit $pid 5
-    if [ "$STATUS" != 255 ]; then
-        fail "[$setting]: exit status $STATUS, expected 255 within 5 s"
-    elif grep -q "already running" "$WORK/err"; then
-        echo "SKIP [$setting]: another copy holds the shared lock in /tmp"
-        continue
-    fi
+    [ "$STATUS" = 255 ] || fail "[$setting]: exit status $STATUS, expected 255 within 5 s"
     [ "$(wc -l <"$WORK/err")" = 1 ] || fail "[$setting]: stderr is not one line: $(cat "$WORK/err")"
     grep -q "no display found" "$WORK/err" || fail "[$setting]: stderr does not say so: $(cat "$WORK/err")"
     [ -s "$WORK/out" ] && fail "[$setting]: printed on stdout: $(cat "$WORK/out")"
@@ -86,41 +80,99 @@ STATUS=$?
 [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q "already running" "$WORK/err" ||
     fail "second copy: stderr is not the one line: $(cat "$WORK/err")"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the first copy ended when the second started"
-xdotool windowfocus "$WIN" 2>/dev/null
-xdotool mousemove --window "$WIN" 100 100 2>/dev/null
-xdotool keydown Escape
-wait_exit "$GAME_PID"
-xdotool keyup Escape
+x_esc_until_exit "$WIN" "$GAME_PID"
 GAME_PID=
 [ "$STATUS" = 0 ] || fail "Esc held: exit status $STATUS"
 
-# 3. SIGHUP and SIGQUIT end it by its exit path: in front, and while the
-# window is in the background (the game waits for its return there).
-for signal in HUP QUIT; do
-    for where in front background; do
-        D=$(run_folder "$signal-$where")
-        (cd "$D" && exec "$GAME" 2>/dev/null) &
-        GAME_PID=$!
-        WIN=$(x_window '^TREAT FEVER$') || fail "$signal $where: no window"
-        wait_running "$D" || fail "$signal $where: not running"
-        xdotool windowfocus "$WIN" 2>/dev/null
-        if [ "$where" = background ]; then
-            xlogo -geometry 100x100+0+0 2>/dev/null &
-            OTHER_PID=$!
-            other=$(x_window '^xlogo$') || fail "$signal $where: no other window"
-            sleep 0.2
-            xdotool windowfocus "$other" 2>/dev/null
-        fi
-        sleep 0.3
-        kill -"$signal" "$GAME_PID"
-        wait_exit "$GAME_PID" 3
-        GAME_PID=
-        [ "$STATUS" = 0 ] || fail "SIG$signal $where: exit status $STATUS, expected 0 within 3 s"
-        left=$(cd "$D" && ls tmp_bg.ptg tmp_ws.ptg 2>/dev/null)
-        [ -z "$left" ] || fail "SIG$signal $where: left $left"
-        if [ -n "$OTHER_PID" ]; then kill "$OTHER_PID"; wait "$OTHER_PID" 2>/dev/null; OTHER_PID=; fi
-    done
-done
+# 3. The lock outside $XDG_RUNTIME_DIR, in one private /tmp for all rows.
+LOCK_ROWS_SKIP=$PRIVATE_TMP_SKIP
+[ -n "$LOCK_ROWS_SKIP" ] || command -v setpriv >/dev/null || LOCK_ROWS_SKIP="no setpriv to run as user 65534"
+if [ -n "$LOCK_ROWS_SKIP" ]; then
+    echo "SKIP lock rows: $LOCK_ROWS_SKIP"
+    checks_end "all no-display checks passed"
+fi
+T=$(private_tmp tmp)
+PIDS=()
+cleanup_lock_rows() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    checks_cleanup
+}
+trap cleanup_lock_rows EXIT
 
-if [ "$FAILS" -gt 0 ]; then echo "$FAILS failure(s)"; exit 1; fi
-echo "all no-display and signal checks passed"
+# lock_game <label> <self|nobody> <env setting...>: the game in the run
+# folder $WORK/<label> (owned by the user it runs as) with the private /tmp,
+# in the background; adds it to PIDS.
+lock_game() {
+    local label=$1 user=$2 dir runner=()
+    shift 2
+    dir=$(run_folder "$label")
+    if [ "$user" = nobody ]; then
+        runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        chown -hR 65534:65534 "$dir"
+    fi
+    (cd "$dir" && exec "${IN_TMP[@]}" "$T" env "$@" "${runner[@]}" "$GAME" 2>"$dir.err") &
+    PIDS+=($!)
+}
+lock_runs() {  # as lock_game; the copy must run
+    lock_game "$@"
+    wait_running "$WORK/$1" || fail "$1: did not run: $(cat "$WORK/$1.err")"
+}
+lock_refused() {  # as lock_game; the copy must be refused at once
+    lock_game "$@"
+    wait_exit "${PIDS[-1]}"
+    unset 'PIDS[-1]'
+    [ "$STATUS" = 255 ] && grep -q "already running" "$WORK/$1.err" ||
+        fail "$1: exit status $STATUS, expected 255 and the one line: $(cat "$WORK/$1.err")"
+}
+# Ends every copy started so far with SIGTERM; each must end with status 0.
+lock_end_all() {
+    local pid
+    for pid in "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait_exit "$pid" 5
+        [ "$STATUS" = 0 ] || fail "$1: a copy ended with $STATUS"
+    done
+    PIDS=()
+}
+lock_file_is() {  # name in /tmp, "<mode> <user id>"
+    local got
+    got=$(stat -c '%a %u' "$T/$1" 2>/dev/null)
+    [ "$got" = "$2" ] || fail "/tmp/$1 is '$got', expected mode and owner '$2'"
+}
+
+# Without $XDG_RUNTIME_DIR, or with a relative one (invalid by the XDG rules;
+# it would put the lock in the run folder): one lock per user in /tmp.
+lock_runs unset self -u XDG_RUNTIME_DIR
+lock_file_is TREAT_FEVER-0.lock "600 0"
+lock_refused unset-again self -u XDG_RUNTIME_DIR
+mkdir -p "$WORK/relative/runtime"
+lock_refused relative self XDG_RUNTIME_DIR=runtime
+[ -z "$(ls -A "$WORK/relative/runtime")" ] ||
+    fail "relative: the lock is in the run folder: $(ls -A "$WORK/relative/runtime")"
+
+# Another user meanwhile: a lock of its own, one copy only, whether the
+# first user's copy runs or only its lock file is left.
+lock_runs nobody nobody -u XDG_RUNTIME_DIR
+lock_file_is TREAT_FEVER-65534.lock "600 65534"
+lock_refused nobody-again nobody -u XDG_RUNTIME_DIR
+lock_end_all "two users"
+lock_runs nobody-left-over nobody -u XDG_RUNTIME_DIR
+lock_refused nobody-left-over-again nobody -u XDG_RUNTIME_DIR
+lock_end_all "a left-over lock"
+
+# A lock file another user made for everyone (mode 0666) and holds, at the
+# old shared name and at this user's own: the game passes it over and
+# starts without a lock, so that a second copy starts too.
+rm -f "$T"/*.lock
+for name in TREAT_FEVER.lock TREAT_FEVER-65534.lock; do
+    : >"$T/$name" && chmod 666 "$T/$name"
+done
+(exec 8<>"$T/TREAT_FEVER.lock" 9<>"$T/TREAT_FEVER-65534.lock" && flock 8 && flock 9 && exec sleep 600) &
+OTHER_PID=$!
+for _ in $(seq 100); do flock -n "$T/TREAT_FEVER-65534.lock" true || break; sleep 0.05; done
+lock_runs held nobody -u XDG_RUNTIME_DIR
+lock_runs held-again nobody -u XDG_RUNTIME_DIR
+lock_end_all "another user's held lock"
+
+checks_end "all no-display and lock checks passed"

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -98,6 +100,35 @@ TEST_F(SdlTest, CloseStaysAndLostFocusWaitsForItsReturn) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     EXPECT_EQ(PumpMessages(), 1);
     EXPECT_EQ(PumpMessages(), 1);
+}
+
+// Each quit signal closes the window as the close button does; one that
+// comes after EndLibrary (late in the game's exit path) leaves the process
+// alive, and the next start forgets it. A quit signal ignored before the
+// start stays ignored, through the start and the end.
+TEST_F(SdlTest, QuitSignalsCloseOnceAndIgnoredOnesStayIgnored) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ASSERT_EQ(StartLibrary(), 0);
+        EXPECT_EQ(PumpMessages(), 0);
+        raise(sig);
+        EXPECT_EQ(PumpMessages(), 1);
+        EndLibrary();
+        raise(sig);
+        ASSERT_EQ(StartLibrary(), 0);
+        EXPECT_EQ(PumpMessages(), 0);
+        EndLibrary();
+
+        struct sigaction ignore {}, before {}, now {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(sigaction(sig, &ignore, &before), 0);
+        ASSERT_EQ(StartLibrary(), 0);
+        raise(sig);
+        EXPECT_EQ(PumpMessages(), 0);
+        EndLibrary();
+        sigaction(sig, &before, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+    }
 }
 
 // The first pad through a virtual joystick: with SDL's controller mapping,

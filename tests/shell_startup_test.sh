@@ -6,20 +6,8 @@
 set -uo pipefail
 RUN_DIR=$1
 BUILD_DIR=$2
-source "$(dirname "$0")/support/xvfb.sh"
-WORK=$(mktemp -d /tmp/treatfever-shell-XXXXXX)
-GAME_PID=
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    xvfb_stop
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
-
-export SDL_AUDIODRIVER=dummy
-xvfb_start 1024x768x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+source "$(dirname "$0")/support/checks.sh"
+checks_begin shell 1024x768x24
 
 # A fresh copy of the run folder: program, pictures, sounds, empty data/.
 copy_run_folder() {
@@ -36,11 +24,8 @@ wait_game() {
 }
 
 hold_esc() {
-    xdotool windowfocus "$1" 2>/dev/null
-    xdotool mousemove --window "$1" 100 100 2>/dev/null
-    xdotool keydown Escape
-    wait_game
-    xdotool keyup Escape
+    x_esc_until_exit "$1" "$GAME_PID"
+    GAME_PID=
 }
 
 printf '[settings]\r\nfullscreen=0\r\ndebugparams=0\r\n' >"$WORK/init.ini"
@@ -55,11 +40,7 @@ check_no_temp_files() {  # folder, label
     [ -z "$left" ] || fail "$2: left behind: $left"
 }
 wait_running() {  # folder: both temporary pictures and the score file exist
-    for _ in $(seq 200); do
-        [ -f "$1/tmp_bg.ptg" ] && [ -f "$1/tmp_ws.ptg" ] && [ -f "$1/data/score.psf" ] && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_files "$1" tmp_bg.ptg tmp_ws.ptg data/score.psf
 }
 
 # 1. First start, a second copy meanwhile, then Esc held.
@@ -105,5 +86,4 @@ hold_esc "$WIN"
 check_data_files "$C" "missing assets"
 check_no_temp_files "$C" "missing assets"
 
-if [ "$FAILS" -gt 0 ]; then echo "$FAILS failure(s)"; exit 1; fi
-echo "all shell start-up checks passed"
+checks_end "all shell start-up checks passed"

@@ -87,3 +87,41 @@ wait_exit() {
         wait "$1"; STATUS=$?
     fi
 }
+
+# wait_files <folder> <file>...: waits up to 10 s until all of the files exist
+# in the folder (the game writes its temporary pictures once it runs).
+wait_files() {
+    local dir=$1 _ f all
+    shift
+    for _ in $(seq 200); do
+        all=1
+        for f in "$@"; do [ -f "$dir/$f" ] || all=; done
+        [ -n "$all" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# x_esc_until_exit <window id> <pid>: holds Esc in the game's window until
+# the game ends; sets STATUS as wait_exit does.
+x_esc_until_exit() {
+    xdotool windowfocus "$1" 2>/dev/null
+    xdotool mousemove --window "$1" 100 100 2>/dev/null
+    xdotool keydown Escape
+    wait_exit "$2"
+    xdotool keyup Escape
+}
+
+# x_screen_lit <pid> <seconds>: waits up to that long, while the process
+# lives, for the screen to be no longer black (the game's start-up is over
+# once its logo shows).
+x_screen_lit() {
+    local _ max
+    for _ in $(seq $(($2 * 5))); do
+        kill -0 "$1" 2>/dev/null || return 1
+        max=$(timeout 5 import -window root -format '%[max]' info: 2>/dev/null)
+        [ -n "$max" ] && [ "${max%%.*}" -gt 0 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}

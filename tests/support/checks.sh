@@ -1,0 +1,51 @@
+# The opening of the scripts that check the real program (tests/*_test.sh
+# that run treatfever): the X helpers, a work folder and the game removed at
+# exit, a private X server, and counted failures with one summary at the end.
+#   source "$(dirname "$0")/support/checks.sh"
+#   checks_begin <name> <WxHxD>
+#                             WORK=/tmp/treatfever-<name>-XXXXXX, cleaned at
+#                             exit; no sound device, SDL's video driver of
+#                             its own choice, and Xvfb with that screen
+#   fail <what>               counts a failure and goes on
+#   give_up <what>            a failure after which nothing can be checked
+#   checks_end <what passed>  the summary; exit status 1 after any failure
+# The cleanup kills GAME_PID and OTHER_PID when set, and the X server.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+WORK=
+GAME_PID=
+OTHER_PID=
+FAILS=0
+
+checks_cleanup() {
+    local pid
+    for pid in $GAME_PID $OTHER_PID; do kill "$pid" 2>/dev/null; done
+    xvfb_stop
+    [ -z "$WORK" ] || rm -rf "$WORK"
+}
+
+checks_begin() {
+    trap checks_cleanup EXIT
+    WORK=$(mktemp -d "/tmp/treatfever-$1-XXXXXX") || give_up "cannot make a work folder"
+    export SDL_AUDIODRIVER=dummy
+    unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+    xvfb_start "$2" || give_up "Xvfb did not start"
+}
+
+fail() {
+    echo "FAIL: $*"
+    FAILS=$((FAILS + 1))
+}
+
+give_up() {
+    fail "$@"
+    checks_end
+}
+
+checks_end() {
+    if [ "$FAILS" -gt 0 ]; then
+        echo "$FAILS failure(s)"
+        exit 1
+    fi
+    echo "$1"
+}
