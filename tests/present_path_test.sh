@@ -9,7 +9,9 @@
 # window while SDL takes the screen's size, so the test moves and sizes it
 # as a window manager would; the picture must then fill the screen at twice
 # its size between two 160-pixel black bars, redrawn by the platform itself
-# (probe option "still": presented once only) and presented again.
+# and presented again. The redraws are checked with the probe's option
+# "still": presented once, then the back buffer cleared, as the game clears
+# it before it handles the messages.
 # Usage: present_path_test.sh <run dir> <build dir>
 set -euo pipefail
 BUILD=$(cd "$2" && pwd)
