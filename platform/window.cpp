@@ -1,8 +1,8 @@
 // The real window and message processing. A frame reaches the screen one of
 // two ways, chosen once per window by ChooseSurface below: copied into SDL's
 // window surface (no OpenGL at all), or through an SDL renderer and a
-// streaming texture (the accelerated path). The pixel work of the surface
-// path is in present_pixels.cpp.
+// streaming texture (the accelerated path, and where there is no window
+// surface). The pixel work of the surface path is in present_pixels.cpp.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dirent.h>
@@ -132,10 +132,11 @@ bool OpenWindow() {
         // Without this SDL backs the window surface with an OpenGL texture
         // again. A normal-priority hint: SDL_FRAMEBUFFER_ACCELERATION wins.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!SDL_GetWindowSurface(Window)) {
-            CloseWindow();
-            return false;
-        }
+        // Some video drivers (SDL's Wayland one) have no window surface at
+        // all: the renderer below shows the frames there.
+        SurfacePath = SDL_GetWindowSurface(Window) != nullptr;
+    }
+    if (SurfacePath) {
         std::snprintf(PathName, sizeof PathName, "surface");
     } else {
         Renderer = SDL_CreateRenderer(Window, -1, 0);
