@@ -1,7 +1,8 @@
 // The real window and message processing. A frame reaches the screen one of
 // two ways, chosen once per window by ChooseSurface below: copied into SDL's
 // window surface (no OpenGL at all), or through an SDL renderer and a
-// streaming texture (the accelerated path).
+// streaming texture (the accelerated path, and where there is no window
+// surface). The pixel work of the surface path is in present_pixels.cpp.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dirent.h>
@@ -10,8 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
+#include "platform/present_pixels.h"
 #include "platform/state.h"
 #include "platform/video.h"
 
@@ -29,14 +30,18 @@ static bool SurfacePath = false;
 static char PathName[64] = "";
 static bool Closed = false;
 static bool FocusLost = false;
-// A 640x480 surface of the back buffer's format keeps the last presented
-// frame, so a present copies and sends only the rows that changed since.
-// WholeFrame asks the next present to send all of it: set when the window
-// opens, on every window event (exposed, resized, full screen, focus) and
-// after any present that scaled or converted, i.e. whenever the surface or
-// the window's contents may no longer be that frame.
+// The surface path keeps the last presented frame: a present sends only the
+// rows that changed since, and a redraw (window uncovered, resized) shows it
+// again even after the game has cleared the back buffer for the next frame.
+static uint32_t Shown[ScreenW * ScreenH];
+constexpr int MaxBands = 16;   // rectangles one present sends at most
+// WholeFrame asks the next send for all of Shown: set when the window opens,
+// on every window event (exposed, resized, full screen, focus), when the
+// surface's size or format differs from the last send's, and after a send
+// that failed. Otherwise the surface still holds Shown as last sent.
 static bool WholeFrame = true;
-static SDL_Surface* LastSurface = nullptr;
+static int SentW = 0, SentH = 0;
+static Uint32 SentFormat = SDL_PIXELFORMAT_UNKNOWN;
 
 static void SetIcon() {
     if (Req.iconId != 101) return;
@@ -127,10 +132,11 @@ bool OpenWindow() {
         // Without this SDL backs the window surface with an OpenGL texture
         // again. A normal-priority hint: SDL_FRAMEBUFFER_ACCELERATION wins.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!SDL_GetWindowSurface(Window)) {
-            CloseWindow();
-            return false;
-        }
+        // Some video drivers (SDL's Wayland one) have no window surface at
+        // all: the renderer below shows the frames there.
+        SurfacePath = SDL_GetWindowSurface(Window) != nullptr;
+    }
+    if (SurfacePath) {
         std::snprintf(PathName, sizeof PathName, "surface");
     } else {
         Renderer = SDL_CreateRenderer(Window, -1, 0);
@@ -152,8 +158,9 @@ bool OpenWindow() {
     ApplyCursor();
     Closed = false;
     FocusLost = false;
+    // Black until the first present, as a new window is.
+    std::memset(Shown, 0, sizeof Shown);
     WholeFrame = true;
-    LastSurface = nullptr;
     return true;
 }
 
@@ -167,7 +174,8 @@ void CloseWindow() {
     SurfacePath = false;
     PathName[0] = '\0';
     WholeFrame = true;
-    LastSurface = nullptr;
+    SentW = SentH = 0;
+    SentFormat = SDL_PIXELFORMAT_UNKNOWN;
 }
 
 const char* PresentPathName() { return PathName; }
@@ -176,118 +184,74 @@ void ApplyCursor() { SDL_ShowCursor(Req.cursorShown ? SDL_ENABLE : SDL_DISABLE);
 
 // ---- the surface path --------------------------------------------------------------
 
-// Where the 640x480 picture goes in a w x h surface: the largest centred
-// rectangle of its aspect, as SDL_RenderSetLogicalSize places it.
-static SDL_Rect Letterbox(int w, int h) {
-    SDL_Rect r{0, 0, w, h};
-    if (w * ScreenH > h * ScreenW) {
-        r.w = h * ScreenW / ScreenH;
-        r.x = (w - r.w) / 2;
-    } else if (w * ScreenH < h * ScreenW) {
-        r.h = w * ScreenH / ScreenW;
-        r.y = (h - r.h) / 2;
-    }
-    return r;
+// Any surface format but XRGB8888: SDL converts and scales (nearest-neighbour).
+static bool BlitInto(SDL_Surface* s) {
+    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormatFrom(Shown, ScreenW, ScreenH, 32, ScreenW * 4,
+                                                            SDL_PIXELFORMAT_RGB888);
+    if (!shown) return false;
+    const Box box = Letterbox(s->w, s->h);
+    SDL_Rect r{box.x, box.y, box.w, box.h};
+    const bool done = SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)) == 0 &&
+                      SDL_BlitScaled(shown, nullptr, s, &r) == 0;
+    SDL_FreeSurface(shown);
+    return done;
 }
 
-// Nearest-neighbour scaling into the letterbox, black around it. The source
-// column of each target column is kept until the surface size changes.
-static void ScaleInto(SDL_Surface* s) {
-    static std::vector<uint16_t> column;
-    static int columnW = 0;
-    const SDL_Rect r = Letterbox(s->w, s->h);
-    if (columnW != r.w) {
-        column.resize(static_cast<size_t>(r.w));
-        for (int x = 0; x < r.w; ++x) column[static_cast<size_t>(x)] = static_cast<uint16_t>((2 * x + 1) * ScreenW / (2 * r.w));
-        columnW = r.w;
-    }
-    auto* base = static_cast<uint8_t*>(s->pixels);
-    const size_t rowBytes = static_cast<size_t>(s->w) * 4;
-    int lastSource = -1;
-    const uint32_t* lastRow = nullptr;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
-        if (y < r.y || y >= r.y + r.h) {
-            std::memset(row, 0, rowBytes);
-            continue;
-        }
-        const int source = (2 * (y - r.y) + 1) * ScreenH / (2 * r.h);
-        if (source == lastSource) {
-            std::memcpy(row, lastRow, rowBytes);
-            continue;
-        }
-        std::memset(row, 0, static_cast<size_t>(r.x) * 4);
-        const uint32_t* from = Back + source * ScreenW;
-        uint32_t* to = row + r.x;
-        for (int x = 0; x < r.w; ++x) to[x] = from[column[static_cast<size_t>(x)]];
-        std::memset(row + r.x + r.w, 0, static_cast<size_t>(s->w - r.x - r.w) * 4);
-        lastSource = source;
-        lastRow = row;
-    }
-}
-
-// Any other surface format: SDL converts and scales (nearest-neighbour).
-static void BlitInto(SDL_Surface* s) {
-    SDL_Surface* back = SDL_CreateRGBSurfaceWithFormatFrom(Back, ScreenW, ScreenH, 32, ScreenW * 4,
-                                                           SDL_PIXELFORMAT_RGB888);
-    if (!back) return;
-    SDL_Rect r = Letterbox(s->w, s->h);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    SDL_BlitScaled(back, nullptr, s, &r);
-    SDL_FreeSurface(back);
-}
-
-// Copies the rows of Back that differ from the surface's into it and returns
-// the changed bands, nearby ones joined: one rectangle costs little next to
-// the round trip every update makes anyway.
-static int CopyChangedRows(SDL_Surface* s, SDL_Rect* bands, int maxBands) {
-    constexpr int Join = 8;   // rows of gap a band may swallow
-    auto* base = static_cast<uint8_t*>(s->pixels);
-    int count = 0;
-    for (int y = 0; y < ScreenH; ++y) {
-        void* row = base + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
-        const uint32_t* from = Back + y * ScreenW;
-        if (std::memcmp(row, from, ScreenW * 4) == 0) continue;
-        std::memcpy(row, from, ScreenW * 4);
-        SDL_Rect* last = count > 0 ? &bands[count - 1] : nullptr;
-        if (last && (y - (last->y + last->h) <= Join || count == maxBands)) {
-            last->h = y + 1 - last->y;
-        } else {
-            bands[count++] = {0, y, ScreenW, 1};
-        }
-    }
-    return count;
-}
-
-static void ShowOnSurface() {
+// Shown to the window surface: nothing when nothing changed since the last
+// send; only `bands` when the surface is 640x480 XRGB8888; else all of it,
+// scaled or converted.
+static void SendShown(const RowBand* bands, int count) {
     // SDL drops the surface when the window changes size; this gets the new one.
     SDL_Surface* s = SDL_GetWindowSurface(Window);
-    if (!s) return;
-    const bool xrgb = s->format->format == SDL_PIXELFORMAT_RGB888;
-    const bool same = xrgb && s->w == ScreenW && s->h == ScreenH;
-    if (s != LastSurface) WholeFrame = true;
-    LastSurface = s;
-    if (!same) {
+    if (!s) {
         WholeFrame = true;
-        if (!xrgb) {
-            BlitInto(s);
-        } else {
-            if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-            ScaleInto(s);
-            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        }
-        SDL_UpdateWindowSurface(Window);
         return;
     }
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-    SDL_Rect bands[16];
-    const int count = CopyChangedRows(s, bands, 16);
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    if (WholeFrame) {
-        WholeFrame = SDL_UpdateWindowSurface(Window) != 0;
-    } else if (count > 0 && SDL_UpdateWindowSurfaceRects(Window, bands, count) != 0) {
-        WholeFrame = true;
+    if (s->w != SentW || s->h != SentH || s->format->format != SentFormat) WholeFrame = true;
+    SentW = s->w;
+    SentH = s->h;
+    SentFormat = s->format->format;
+    const bool xrgb = s->format->format == SDL_PIXELFORMAT_RGB888;
+    const bool same = xrgb && s->w == ScreenW && s->h == ScreenH;
+    if (!WholeFrame && count == 0) return;
+    if (!xrgb) {
+        if (!BlitInto(s)) {
+            WholeFrame = true;
+            return;
+        }
+    } else {
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+            WholeFrame = true;
+            return;
+        }
+        auto* pixels = static_cast<uint8_t*>(s->pixels);
+        if (WholeFrame || !same) {
+            ScaleLetterboxed(Shown, pixels, s->w, s->h, s->pitch);
+        } else {
+            for (int i = 0; i < count; ++i)
+                for (int y = bands[i].y; y < bands[i].y + bands[i].h; ++y)
+                    std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(s->pitch), Shown + y * ScreenW,
+                                ScreenW * sizeof(uint32_t));
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     }
+    if (WholeFrame || !same) {
+        WholeFrame = SDL_UpdateWindowSurface(Window) != 0;
+        return;
+    }
+    SDL_Rect rects[MaxBands];
+    for (int i = 0; i < count; ++i) rects[i] = {0, bands[i].y, ScreenW, bands[i].h};
+    if (SDL_UpdateWindowSurfaceRects(Window, rects, count) != 0) WholeFrame = true;
+}
+
+// Takes the rows of Back that changed into Shown and sends them.
+static void ShowOnSurface() {
+    RowBand bands[MaxBands];
+    const int count = ChangedRowBands(Shown, Back, bands, MaxBands);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(Shown + bands[i].y * ScreenW, Back + bands[i].y * ScreenW,
+                    static_cast<size_t>(bands[i].h) * ScreenW * sizeof(uint32_t));
+    SendShown(bands, count);
 }
 
 // ---- presenting -------------------------------------------------------------------
@@ -308,12 +272,13 @@ void ShowBackBuffer() {
     RenderTexture();
 }
 
-// Redraws what was shown last after the window was uncovered. After a size
-// change SDL has dropped the old surface; the back buffer still holds the
-// last presented picture until the game draws the next frame.
+// Redraws what was presented last after the window was uncovered, from the
+// kept frame (or the texture): by then the game may have cleared the back
+// buffer for its next frame. Called on the expose event, which has just set
+// WholeFrame.
 static void Redraw() {
     if (SurfacePath) {
-        if (SDL_UpdateWindowSurface(Window) != 0) ShowOnSurface();
+        SendShown(nullptr, 0);
     } else if (Texture) {
         RenderTexture();
     }

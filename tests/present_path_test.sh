@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # How frames reach the X screen: the path the platform picks under Xvfb (the
-# window surface: Xvfb offers no direct rendering) and the accelerated
-# renderer forced with SDL_RENDER_DRIVER=opengl. On each, the screenshot is
-# the presented picture: in a window, after the window was covered and
-# uncovered, and letterboxed full screen. On the surface path, also after
-# each of a series of presents that change a few rows or none.
+# window surface: Xvfb offers no direct rendering), the accelerated renderer
+# forced with SDL_RENDER_DRIVER=opengl, and the renderer the platform falls
+# back to where SDL has no window surface (as under its Wayland driver; here
+# a preloaded library makes SDL_GetWindowSurface fail). On each, the
+# screenshot is the presented picture: in a window, after the window was
+# covered and uncovered, and letterboxed full screen. On the surface path,
+# also after each of a series of presents that change a few rows or none.
 # Xvfb has no window manager: a full-screen window keeps its 640x480 X
 # window while SDL takes the screen's size, so the test moves and sizes it
 # as a window manager would; the picture must then fill the screen at twice
 # its size between two 160-pixel black bars, redrawn by the platform itself
-# (probe option "still": presented once only) and presented again.
+# and presented again. The redraws are checked with the probe's option
+# "still": presented once, then the back buffer cleared, as the game clears
+# it before it handles the messages.
 # Usage: present_path_test.sh <run dir> <build dir>
 set -euo pipefail
+RUN=$(cd "$1" && pwd)
 BUILD=$(cd "$2" && pwd)
 PROBE=$BUILD/window_probe
+# A preloaded library comes before a sanitizer's runtime; tell it that is meant.
+NO_SURFACE=(LD_PRELOAD="$BUILD/libno_window_surface.so"
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 source "$(dirname "$0")/support/xvfb.sh"
 WORK=$(mktemp -d)
 TITLE="TF present test $$"
@@ -58,25 +66,22 @@ same() {
   [ "$diff" = "0" ] || fail "$3: screenshot differs from the presented picture in $diff pixels"
 }
 
-# check_path <label> <expected PATH line> [env...]
+# check_path <label> <expected PATH line, a glob> [env...]; only "opengl"
+# is skipped where the machine does not offer it.
 check_path() {
   local label=$1 path=$2
   shift 2
   # In a window, presented every 10 ms.
   start_probe "$label-win" "" "$@"
-  if [ -z "$WIN" ]; then
-    echo "SKIP $label: the window cannot start here"
-    stop_probe
-    return 0
-  fi
   local got
   got=$(sed -n 's/^PATH //p' "$WORK/$label-win.out")
-  if [ "$got" != "$path" ]; then
+  if [ -z "$WIN" ] || [[ $got != $path ]]; then
+    stop_probe
     if [ "$label" = opengl ]; then
-      echo "SKIP $label: no OpenGL renderer here (got '$got')"
-      stop_probe
+      echo "SKIP $label: no OpenGL renderer here (path '$got')"
       return 0
     fi
+    [ -n "$WIN" ] || fail "$label: the window did not open"
     fail "$label: path '$got', expected '$path'"
   fi
   sleep 0.3
@@ -112,7 +117,7 @@ check_path() {
     same "$WORK/$label-full-expected.png" "$WORK/$label-full.png" "$label, $options"
     stop_probe
   done
-  echo "$label: $path, every picture as presented"
+  echo "$label: $got, every picture as presented"
 }
 
 # changed_rows: present_rows_probe's steps, each one screenshot after its
@@ -144,7 +149,35 @@ changed_rows() {
   echo "changed rows: $step presents, every picture as presented"
 }
 
+# fallback_game: the real program without a window surface, in a run folder
+# of its own: it starts, its logo shows as drawn (on black, at 225,175, held
+# still for 1.5 s) and Esc held ends it with 0.
+fallback_game() {
+  local dir=$WORK/game diff=none
+  link_run_folder "$RUN" "$dir"
+  convert -size 640x480 xc:black "$RUN/img/pwlogo.bmp" -geometry +225+175 -composite "$WORK/logo-expected.png"
+  (cd "$dir" && exec env "${NO_SURFACE[@]}" "$RUN/treatfever") >"$WORK/game.out" 2>&1 &
+  local pid=$!
+  PIDS+=($pid)
+  WIN=$(x_window '^TREAT FEVER$') || fail "fallback game: no window"
+  for _ in $(seq 60); do
+    import -window "$WIN" "$WORK/logo.png" 2>/dev/null || true
+    diff=$(compare -metric AE "$WORK/logo-expected.png" "$WORK/logo.png" null: 2>&1 || true)
+    [ "$diff" = 0 ] && break
+    sleep 0.05
+  done
+  [ "$diff" = 0 ] || fail "fallback game: the logo never showed as drawn ($diff pixels differ)"
+  xdotool windowfocus "$WIN" 2>/dev/null || true
+  xdotool keydown Escape
+  wait_exit "$pid"
+  xdotool keyup Escape
+  [ "$STATUS" = 0 ] || fail "fallback game: exit status $STATUS after Esc"
+  echo "without a window surface: the game showed its logo and ended with 0"
+}
+
 check_path default surface
 changed_rows
 check_path opengl "renderer opengl" SDL_RENDER_DRIVER=opengl
+check_path no-surface "renderer *" "${NO_SURFACE[@]}"
+fallback_game
 echo "present path test passed"

@@ -1,13 +1,13 @@
 // The window surface path without a display (SDL's dummy video driver): which
-// path a window gets, and the back buffer letterboxed into window surfaces of
-// other sizes as SDL_RenderSetLogicalSize would place it, black around it.
+// path a window gets, the back buffer letterboxed into window surfaces of
+// other sizes as SDL_RenderSetLogicalSize would place it, black around it,
+// and the last presented frame redrawn when the window is uncovered.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -136,80 +136,48 @@ TEST_F(PresentSurfaceTest, BackBufferIsLetterboxedIntoTheWindowSurface) {
         ASSERT_EQ(s->h, c.h);
         ExpectLetterboxed(s, c.picture);
     }
-    // At twice the size every pixel is the source pixel it covers.
+    // At twice the size every pixel is the source pixel it covers; also after
+    // a present that changed a few rows only, at the same size.
     SDL_SetWindowSize(window, 1600, 960);
+    const Rect change{100, 50, 40, 10};
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a few rows changed" : "resized");
+        if (changed) DrawRectangle(change.x, change.y, change.x + change.w, change.y + change.h, 0x00ff00, 1);
+        ASSERT_EQ(PresentFrame(), 0);
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        int wrong = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const int sx = x / 2, sy = y / 2;
+                const bool inChange = changed && sx >= change.x && sx < change.x + change.w && sy >= change.y &&
+                                      sy < change.y + change.h;
+                if (At(s, 160 + x, y) != (inChange ? 0x00ff00u : Source(sx, sy))) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    // The back buffer keeps its picture after a present.
+    DrawPicture();
+    SDL_SetWindowSize(window, 640, 480);
     ASSERT_EQ(PresentFrame(), 0);
     SDL_Surface* s = SDL_GetWindowSurface(window);
     int wrong = 0;
-    for (int y = 0; y < 960; ++y)
-        for (int x = 0; x < 1280; ++x)
-            if (At(s, 160 + x, y) != Source(x / 2, y / 2)) ++wrong;
-    EXPECT_EQ(wrong, 0);
-    // The back buffer keeps its picture after a present.
-    SDL_SetWindowSize(window, 640, 480);
-    ASSERT_EQ(PresentFrame(), 0);
-    s = SDL_GetWindowSurface(window);
-    wrong = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (At(s, x, y) != Source(x, y)) ++wrong;
     EXPECT_EQ(wrong, 0);
 }
 
-// A present after one of the same picture sends only the rows that changed;
-// the window must still show exactly the back buffer: a change on one row,
-// on the first and last, a single pixel at a row's end, more separate bands
-// than one present sends, rows close enough to join, and no change at all.
-TEST_F(PresentSurfaceTest, ConsecutivePresentsShowEveryChangedRow) {
-    struct Change { int x0, y0, x1, y1; uint32_t colour; };
-    struct Step { const char* name; std::vector<Change> changes; };
-    std::vector<Change> scattered;
-    for (int y = 5; y < 480; y += 20) scattered.push_back({0, y, 640, y + 1, 0x00ff00u + static_cast<uint32_t>(y)});
-    const Step steps[] = {
-        {"nothing", {}},
-        {"one row", {{0, 200, 640, 201, 0x123456}}},
-        {"first and last rows", {{0, 0, 640, 1, 0x0000ff}, {0, 479, 640, 480, 0xff0000}}},
-        {"last pixel of a row", {{639, 300, 640, 301, 0x00ffff}}},
-        {"nothing again", {}},
-        {"24 bands", scattered},
-        {"rows near each other", {{10, 100, 20, 104, 0xabcdef}, {600, 112, 601, 113, 0x777777}}},
-        {"a sprite-sized block", {{300, 230, 332, 262, 0xff00ff}}},
-        {"whole picture", {{0, 0, 640, 480, 0x202020}}},
-    };
-    ASSERT_EQ(StartLibrary(), 0) << SDL_GetError();
-    SDL_Window* window = GameWindow();
-    ASSERT_NE(window, nullptr);
-    std::vector<uint32_t> expected(640 * 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) expected[static_cast<size_t>(y * 640 + x)] = Source(x, y);
-    DrawPicture();
-    ASSERT_EQ(PresentFrame(), 0);
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        for (const Change& c : step.changes) {
-            DrawRectangle(c.x0, c.y0, c.x1, c.y1, c.colour, 1);
-            for (int y = c.y0; y < c.y1; ++y)
-                for (int x = c.x0; x < c.x1; ++x) expected[static_cast<size_t>(y * 640 + x)] = c.colour;
-        }
-        ASSERT_EQ(PresentFrame(), 0);
-        SDL_Surface* s = SDL_GetWindowSurface(window);
-        ASSERT_NE(s, nullptr);
-        int wrong = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (At(s, x, y) != expected[static_cast<size_t>(y * 640 + x)]) ++wrong;
-        EXPECT_EQ(wrong, 0);
-    }
-}
-
 // Uncovered after a size change, before the game presents again: the window
-// shows the last picture, scaled to its new size.
+// shows the last presented picture, scaled to its new size, although the
+// back buffer was cleared for the next frame meanwhile (as a play frame does
+// before its quit check handles the messages).
 TEST_F(PresentSurfaceTest, ExposedWindowIsRedrawnAtItsNewSize) {
     ASSERT_EQ(StartLibrary(), 0) << SDL_GetError();
     SDL_Window* window = GameWindow();
     ASSERT_NE(window, nullptr);
     DrawPicture();
     ASSERT_EQ(PresentFrame(), 0);
+    ClearDrawTarget();
     SDL_SetWindowSize(window, 1280, 1024);
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

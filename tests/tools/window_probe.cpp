@@ -1,8 +1,10 @@
 // Opens the real window through the platform layer for tests/platform_window_test.sh.
 // Usage: window_probe <title> <expected.bmp> [seconds [options]]
 // Options, comma-separated: "fullscreen" opens it full screen; "still"
-// presents the picture once only, so that whatever shows it again after the
-// window was covered or resized is the platform's own redraw.
+// presents the picture once only and then clears the back buffer, as a play
+// frame does before its quit check handles the messages, so that whatever
+// shows the picture again after the window was covered or resized is the
+// platform's own redraw of the frame it presented.
 // Opens the window, prints
 // "PATH <how frames are shown>" (probe::PresentPath), draws a known picture,
 // writes it to <expected.bmp>, presents it and prints READY; then reports every change of the held game keys as "KEYS c1 c2 ..."
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     DrawFormattedText(20, 440, MakeColorValue(255, 255, 255), "window probe %d", 42);
     if (SaveScreenToFile(0, 0, 640, 480, argv[2], 0, 80, 1, -1) != 0) return 1;
     PresentFrame();
+    if (still) ClearDrawTarget();
     std::printf("READY\n");
     std::fflush(stdout);
 
