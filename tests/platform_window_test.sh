@@ -5,30 +5,19 @@
 set -euo pipefail
 BUILD=$(cd "$2" && pwd)
 PROBE=$BUILD/window_probe
-source "$(dirname "$0")/support/xvfb.sh"
-WORK=$(mktemp -d)
+source "$(dirname "$0")/support/checks.sh"
+checks_begin window 640x480x24
 TITLE="TF window test $$"
-PIDS=()
-cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  [ ${#PIDS[@]} -eq 0 ] || wait "${PIDS[@]}" 2>/dev/null || true
-  xvfb_stop
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$WORK"/*.out "$WORK"/*.err; do echo "== $f"; grep -v ALSA "$f" || true; done; exit 1; }
-
-xvfb_start 640x480x24 || fail "Xvfb did not start"
 
 # wait_for <file> <regex>: up to 10 s for a line matching the regex.
 wait_for() {
   for _ in $(seq 200); do grep -Eq "$2" "$1" && return 0; sleep 0.05; done
-  fail "no '$2' in $1"
+  give_up "no '$2' in $1"
 }
 # wait_last <file> <regex>: up to 10 s for the last line to match.
 wait_last() {
   for _ in $(seq 200); do tail -n 1 "$1" | grep -Eq "$2" && return 0; sleep 0.05; done
-  fail "last line of $1 is not '$2'"
+  give_up "last line of $1 is not '$2'"
 }
 start_probe() {   # start_probe <name>: runs in the background, waits for READY
   "$PROBE" "$TITLE" "$WORK/$1.bmp" 60 >"$WORK/$1.out" 2>"$WORK/$1.err" &
@@ -38,13 +27,13 @@ start_probe() {   # start_probe <name>: runs in the background, waits for READY
 }
 
 start_probe first
-WINDOW=$(x_window "^$TITLE\$") || fail "no window titled '$TITLE'"
+WINDOW=$(x_window "^$TITLE\$") || give_up "no window titled '$TITLE'"
 
 # The picture on the screen is the back buffer, pixel for pixel.
 sleep 0.3
 import -window root "$WORK/shot.png"
 DIFF=$(compare -metric AE "$WORK/first.bmp" "$WORK/shot.png" null: 2>&1 || true)
-[ "$DIFF" = "0" ] || fail "screenshot differs from the presented picture in $DIFF pixels"
+[ "$DIFF" = "0" ] || give_up "screenshot differs from the presented picture in $DIFF pixels"
 
 # Held keys reach IsKeyDown by their scan codes (Z also as pad button 1).
 xdotool mousemove 320 240
@@ -57,30 +46,30 @@ for pair in Escape:1 r:19 y:21 p:25 z:44 x:45 n:49 F1:59 Up:200 Left:203 Right:2
   xdotool keyup "$key"
   wait_last "$WORK/first.out" "^KEYS\$"
 done
-grep -q '^KEYS 44 pad1$' "$WORK/first.out" || fail "Z did not merge into pad button 1"
+grep -q '^KEYS 44 pad1$' "$WORK/first.out" || give_up "Z did not merge into pad button 1"
 
 # A second copy cannot start while the first runs.
 set +e
 "$PROBE" "$TITLE" "$WORK/second.bmp" 5 >"$WORK/second.out" 2>&1
 rc=$?
 set -e
-[ $rc -eq 3 ] || fail "second copy: exit $rc, expected 3 (StartLibrary -1)"
+[ $rc -eq 3 ] || give_up "second copy: exit $rc, expected 3 (StartLibrary -1)"
 
 # Closing the window: PumpMessages reports it, and keeps reporting it.
 FIRST_PID=$PROBE_PID
-x_close "$BUILD" "$WINDOW" || fail "could not send the close message"
+x_close "$BUILD" "$WINDOW" || give_up "could not send the close message"
 set +e
 wait "$FIRST_PID"
 rc=$?
 set -e
-[ $rc -eq 0 ] || fail "closed probe: exit $rc"
-grep -q '^CLOSED$' "$WORK/first.out" || fail "close not reported"
+[ $rc -eq 0 ] || give_up "closed probe: exit $rc"
+grep -q '^CLOSED$' "$WORK/first.out" || give_up "close not reported"
 
 # A killed copy leaves no lock behind.
 start_probe third
 kill -9 "$PROBE_PID"
 wait "$PROBE_PID" 2>/dev/null || true
 start_probe fourth
-x_close "$BUILD" "$(x_window "^$TITLE\$")" || fail "could not close the fourth probe"
-wait "$PROBE_PID" || fail "fourth probe did not end cleanly"
-echo "window test passed"
+x_close "$BUILD" "$(x_window "^$TITLE\$")" || give_up "could not close the fourth probe"
+wait "$PROBE_PID" || give_up "fourth probe did not end cleanly"
+checks_end "window test passed"

@@ -22,22 +22,10 @@ PROBE=$BUILD/window_probe
 # A preloaded library comes before a sanitizer's runtime; tell it that is meant.
 NO_SURFACE=(LD_PRELOAD="$BUILD/libno_window_surface.so"
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
-source "$(dirname "$0")/support/xvfb.sh"
-WORK=$(mktemp -d)
+source "$(dirname "$0")/support/checks.sh"
+checks_begin present 1600x960x24
 TITLE="TF present test $$"
-PIDS=()
-cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  [ ${#PIDS[@]} -eq 0 ] || wait "${PIDS[@]}" 2>/dev/null || true
-  xvfb_stop
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$WORK"/*.out; do echo "== $f"; cat "$f"; done; exit 1; }
-
-export SDL_AUDIODRIVER=dummy
-unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_VIDEODRIVER
-xvfb_start 1600x960x24 || fail "Xvfb did not start"
+unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 
 wait_for() {   # <file> <regex>: up to 10 s for a matching line
   for _ in $(seq 200); do grep -Eq "$2" "$1" && return 0; sleep 0.05; done
@@ -50,10 +38,10 @@ start_probe() {
   env "$@" "$PROBE" "$TITLE" "$WORK/$name.bmp" 30 "$options" >"$WORK/$name.out" 2>/dev/null &
   PROBE_PID=$!
   PIDS+=($PROBE_PID)
-  wait_for "$WORK/$name.out" '^(READY|START -1)$' || fail "$name: no READY"
+  wait_for "$WORK/$name.out" '^(READY|START -1)$' || give_up "$name: no READY"
   WIN=
   grep -q '^READY$' "$WORK/$name.out" || return 0
-  WIN=$(x_window "^$TITLE\$") || fail "$name: no window"
+  WIN=$(x_window "^$TITLE\$") || give_up "$name: no window"
 }
 stop_probe() {
   kill "$PROBE_PID" 2>/dev/null || true
@@ -63,7 +51,7 @@ stop_probe() {
 same() {
   local diff
   diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
-  [ "$diff" = "0" ] || fail "$3: screenshot differs from the presented picture in $diff pixels"
+  [ "$diff" = "0" ] || give_up "$3: screenshot differs from the presented picture in $diff pixels"
 }
 
 # check_path <label> <expected PATH line, a glob> [env...]; only "opengl"
@@ -81,8 +69,8 @@ check_path() {
       echo "SKIP $label: no OpenGL renderer here (path '$got')"
       return 0
     fi
-    [ -n "$WIN" ] || fail "$label: the window did not open"
-    fail "$label: path '$got', expected '$path'"
+    [ -n "$WIN" ] || give_up "$label: the window did not open"
+    give_up "$label: path '$got', expected '$path'"
   fi
   sleep 0.3
   import -window "$WIN" "$WORK/$label-win.png"
@@ -102,7 +90,7 @@ check_path() {
   sleep 0.3
   import -window "$WIN" "$WORK/$label-cover.png"
   [ "$(compare -metric AE "$WORK/$label-cover.bmp" "$WORK/$label-covered.png" null: 2>&1 || true)" != 0 ] ||
-    fail "$label: the other window did not cover the game's"
+    give_up "$label: the other window did not cover the game's"
   same "$WORK/$label-cover.bmp" "$WORK/$label-cover.png" "$label, uncovered"
   stop_probe
 
@@ -129,23 +117,23 @@ changed_rows() {
   PROBE_PID=$!
   PIDS+=($PROBE_PID)
   exec 7>"$fifo"
-  wait_for "$WORK/rows.out" '^STEP 0$' || fail "rows: no first step"
-  grep -q '^PATH surface$' "$WORK/rows.out" || fail "rows: not on the surface path"
-  WIN=$(x_window "^$TITLE rows\$") || fail "rows: no window"
+  wait_for "$WORK/rows.out" '^STEP 0$' || give_up "rows: no first step"
+  grep -q '^PATH surface$' "$WORK/rows.out" || give_up "rows: not on the surface path"
+  WIN=$(x_window "^$TITLE rows\$") || give_up "rows: no window"
   local step=0
   while :; do
-    wait_for "$WORK/rows.out" "^STEP $step\$" || fail "rows: no step $step"
+    wait_for "$WORK/rows.out" "^STEP $step\$" || give_up "rows: no step $step"
     sleep 0.2
     import -window "$WIN" "$WORK/rows-$step.png"
     same "$WORK/step$step.bmp" "$WORK/rows-$step.png" "rows, step $step"
     echo >&7
     step=$((step + 1))
-    wait_for "$WORK/rows.out" "^(STEP $step|DONE)\$" || fail "rows: nothing after step $((step - 1))"
+    wait_for "$WORK/rows.out" "^(STEP $step|DONE)\$" || give_up "rows: nothing after step $((step - 1))"
     grep -q '^DONE$' "$WORK/rows.out" && break
   done
   exec 7>&-
-  wait "$PROBE_PID" || fail "rows: probe exit $?"
-  [ "$step" -ge 9 ] || fail "rows: only $step steps"
+  wait "$PROBE_PID" || give_up "rows: probe exit $?"
+  [ "$step" -ge 9 ] || give_up "rows: only $step steps"
   echo "changed rows: $step presents, every picture as presented"
 }
 
@@ -159,19 +147,19 @@ fallback_game() {
   (cd "$dir" && exec env "${NO_SURFACE[@]}" "$RUN/treatfever") >"$WORK/game.out" 2>&1 &
   local pid=$!
   PIDS+=($pid)
-  WIN=$(x_window '^TREAT FEVER$') || fail "fallback game: no window"
+  WIN=$(x_window '^TREAT FEVER$') || give_up "fallback game: no window"
   for _ in $(seq 60); do
     import -window "$WIN" "$WORK/logo.png" 2>/dev/null || true
     diff=$(compare -metric AE "$WORK/logo-expected.png" "$WORK/logo.png" null: 2>&1 || true)
     [ "$diff" = 0 ] && break
     sleep 0.05
   done
-  [ "$diff" = 0 ] || fail "fallback game: the logo never showed as drawn ($diff pixels differ)"
+  [ "$diff" = 0 ] || give_up "fallback game: the logo never showed as drawn ($diff pixels differ)"
   xdotool windowfocus "$WIN" 2>/dev/null || true
   xdotool keydown Escape
   wait_exit "$pid"
   xdotool keyup Escape
-  [ "$STATUS" = 0 ] || fail "fallback game: exit status $STATUS after Esc"
+  [ "$STATUS" = 0 ] || give_up "fallback game: exit status $STATUS after Esc"
   echo "without a window surface: the game showed its logo and ended with 0"
 }
 
@@ -180,4 +168,4 @@ changed_rows
 check_path opengl "renderer opengl" SDL_RENDER_DRIVER=opengl
 check_path no-surface "renderer *" "${NO_SURFACE[@]}"
 fallback_game
-echo "present path test passed"
+checks_end "present path test passed"

@@ -7,19 +7,24 @@
 #                             exit; no sound device, SDL's video driver of
 #                             its own choice, and Xvfb with that screen
 #   fail <what>               counts a failure and goes on
-#   give_up <what>            a failure after which nothing can be checked
+#   give_up <what>            a failure after which nothing can be checked;
+#                             shows what the programs under test printed
+#                             ($WORK/*.out and *.err) and ends
 #   checks_end <what passed>  the summary; exit status 1 after any failure
-# The cleanup kills GAME_PID and OTHER_PID when set, and the X server.
+# The cleanup kills GAME_PID, OTHER_PID and every pid in PIDS, and the X
+# server.
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 WORK=
 GAME_PID=
 OTHER_PID=
+PIDS=()
 FAILS=0
 
 checks_cleanup() {
     local pid
-    for pid in $GAME_PID $OTHER_PID; do kill "$pid" 2>/dev/null; done
+    for pid in $GAME_PID $OTHER_PID "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     xvfb_stop
     [ -z "$WORK" ] || rm -rf "$WORK"
 }
@@ -38,7 +43,13 @@ fail() {
 }
 
 give_up() {
+    local f
     fail "$@"
+    for f in "$WORK"/*.out "$WORK"/*.err; do
+        [ -s "$f" ] || continue
+        echo "== $f"
+        grep -v ALSA "$f" || true
+    done
     checks_end
 }
 
