@@ -7,12 +7,17 @@
 
 namespace plat {
 
-int ChangedRowBands(const uint32_t* before, const uint32_t* now, RowBand* bands, int maxBands) {
+int TakeChangedRows(uint32_t* shown, const uint32_t* now, RowBand* bands, int maxBands, void* also, int alsoPitch) {
     constexpr int Join = 8;   // rows of gap a band may swallow
     constexpr size_t RowBytes = ScreenW * sizeof(uint32_t);
     int count = 0;
     for (int y = 0; y < ScreenH; ++y) {
-        if (std::memcmp(before + y * ScreenW, now + y * ScreenW, RowBytes) == 0) continue;
+        const uint32_t* row = now + y * ScreenW;
+        if (std::memcmp(shown + y * ScreenW, row, RowBytes) == 0) continue;
+        std::memcpy(shown + y * ScreenW, row, RowBytes);
+        if (also)
+            std::memcpy(static_cast<uint8_t*>(also) + static_cast<size_t>(y) * static_cast<size_t>(alsoPitch), row,
+                        RowBytes);
         RowBand* last = count > 0 ? &bands[count - 1] : nullptr;
         if (last && (y - (last->y + last->h) <= Join || count == maxBands)) {
             last->h = y + 1 - last->y;

@@ -11,12 +11,17 @@ struct RowBand {
     int y, h;
 };
 
-// The rows in which `now` differs from `before`, as bands in top-down order.
-// A band swallows a gap of up to 8 unchanged rows before the next changed
-// one (one more rectangle costs more than a few rows sent again), and once
-// maxBands bands are made the last one stretches to the last changed row.
-// Returns the number of bands; 0 when nothing changed.
-int ChangedRowBands(const uint32_t* before, const uint32_t* now, RowBand* bands, int maxBands);
+// Brings `shown` up to `now` and returns the rows that differed, as bands in
+// top-down order. A band swallows a gap of up to 8 unchanged rows before the
+// next changed one (one more rectangle costs more than a few rows sent
+// again), and once maxBands bands are made the last one stretches to the
+// last changed row. Each changed row is copied while it is at hand: into
+// `shown`, and into `also` when given (a 640x480 XRGB8888 surface whose rows
+// are alsoPitch bytes apart, holding `shown` as it was); the frames are
+// larger than the caches, so a second pass over them would cost a second
+// read from memory. Returns the number of bands; 0 when nothing changed.
+int TakeChangedRows(uint32_t* shown, const uint32_t* now, RowBand* bands, int maxBands, void* also = nullptr,
+                    int alsoPitch = 0);
 
 struct Box {
     int x, y, w, h;

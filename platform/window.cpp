@@ -197,61 +197,54 @@ static bool BlitInto(SDL_Surface* s) {
     return done;
 }
 
-// Shown to the window surface: nothing when nothing changed since the last
-// send; only `bands` when the surface is 640x480 XRGB8888; else all of it,
-// scaled or converted.
-static void SendShown(const RowBand* bands, int count) {
-    // SDL drops the surface when the window changes size; this gets the new one.
+// All of Shown to the window surface, scaled or converted as it needs. False
+// when it could not be sent; WholeFrame then stays set.
+static bool SendWhole(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGB888) {
+        if (!BlitInto(s)) return false;
+    } else {
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+        ScaleLetterboxed(Shown, s->pixels, s->w, s->h, s->pitch);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    }
+    return SDL_UpdateWindowSurface(Window) == 0;
+}
+
+// The window surface, and whether it is still the size and format of the
+// last send (else WholeFrame is set). SDL drops the surface when the window
+// changes size; this gets the new one.
+static SDL_Surface* CurrentSurface() {
     SDL_Surface* s = SDL_GetWindowSurface(Window);
     if (!s) {
         WholeFrame = true;
-        return;
+        return nullptr;
     }
     if (s->w != SentW || s->h != SentH || s->format->format != SentFormat) WholeFrame = true;
     SentW = s->w;
     SentH = s->h;
     SentFormat = s->format->format;
-    const bool xrgb = s->format->format == SDL_PIXELFORMAT_RGB888;
-    const bool same = xrgb && s->w == ScreenW && s->h == ScreenH;
-    if (!WholeFrame && count == 0) return;
-    if (!xrgb) {
-        if (!BlitInto(s)) {
-            WholeFrame = true;
-            return;
-        }
-    } else {
-        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
-            WholeFrame = true;
-            return;
-        }
-        auto* pixels = static_cast<uint8_t*>(s->pixels);
-        if (WholeFrame || !same) {
-            ScaleLetterboxed(Shown, pixels, s->w, s->h, s->pitch);
-        } else {
-            for (int i = 0; i < count; ++i)
-                for (int y = bands[i].y; y < bands[i].y + bands[i].h; ++y)
-                    std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(s->pitch), Shown + y * ScreenW,
-                                ScreenW * sizeof(uint32_t));
-        }
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    }
-    if (WholeFrame || !same) {
-        WholeFrame = SDL_UpdateWindowSurface(Window) != 0;
-        return;
-    }
-    SDL_Rect rects[MaxBands];
-    for (int i = 0; i < count; ++i) rects[i] = {0, bands[i].y, ScreenW, bands[i].h};
-    if (SDL_UpdateWindowSurfaceRects(Window, rects, count) != 0) WholeFrame = true;
+    return s;
 }
 
-// Takes the rows of Back that changed into Shown and sends them.
+// Takes the rows of Back that changed into Shown and sends them: where the
+// surface is 640x480 XRGB8888 and holds Shown as last sent, each changed row
+// goes into it in the same pass and only the bands are sent; else all of
+// Shown, unless nothing changed since a whole send.
 static void ShowOnSurface() {
     RowBand bands[MaxBands];
-    const int count = ChangedRowBands(Shown, Back, bands, MaxBands);
-    for (int i = 0; i < count; ++i)
-        std::memcpy(Shown + bands[i].y * ScreenW, Back + bands[i].y * ScreenW,
-                    static_cast<size_t>(bands[i].h) * ScreenW * sizeof(uint32_t));
-    SendShown(bands, count);
+    SDL_Surface* s = CurrentSurface();
+    const bool rowsOnly = s && !WholeFrame && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == ScreenW &&
+                          s->h == ScreenH && !(SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0);
+    if (rowsOnly) {
+        const int count = TakeChangedRows(Shown, Back, bands, MaxBands, s->pixels, s->pitch);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        SDL_Rect rects[MaxBands];
+        for (int i = 0; i < count; ++i) rects[i] = {0, bands[i].y, ScreenW, bands[i].h};
+        if (count > 0 && SDL_UpdateWindowSurfaceRects(Window, rects, count) != 0) WholeFrame = true;
+        return;
+    }
+    const int count = TakeChangedRows(Shown, Back, bands, MaxBands);
+    if (s && (WholeFrame || count > 0)) WholeFrame = !SendWhole(s);
 }
 
 // ---- presenting -------------------------------------------------------------------
@@ -278,7 +271,7 @@ void ShowBackBuffer() {
 // WholeFrame.
 static void Redraw() {
     if (SurfacePath) {
-        SendShown(nullptr, 0);
+        if (SDL_Surface* s = CurrentSurface()) WholeFrame = !SendWhole(s);
     } else if (Texture) {
         RenderTexture();
     }

@@ -33,7 +33,10 @@ std::string Describe(const std::vector<RowBand>& bands) {
     return s.empty() ? " none" : s;
 }
 
-TEST(ChangedRowBands, EveryChangedRowIsInABandAndNearbyOnesAreJoined) {
+// The bands a present sends, and the copies it makes in the same pass: the
+// kept frame becomes the new one, and a window surface (rows a few bytes
+// longer than the frame's) gets exactly the changed rows, nothing else.
+TEST(TakeChangedRows, EveryChangedRowIsInABandAndCopiedNearbyOnesAreJoined) {
     struct Case {
         const char* name;
         std::vector<int> rows;   // rows in which one pixel changes
@@ -68,11 +71,28 @@ TEST(ChangedRowBands, EveryChangedRowIsInABandAndNearbyOnesAreJoined) {
         std::vector<uint32_t> now = before;
         // The first pixel of an even row changes, the last of an odd one.
         for (int y : c.rows) now[static_cast<size_t>(y * W + (y % 2 ? W - 1 : 0))] ^= 0x010101;
+        std::vector<uint32_t> shown = before;
+        constexpr int Pitch = (W + 3) * 4;
+        constexpr uint32_t Untouched = 0xDEADBEEF;
+        std::vector<uint32_t> surface(static_cast<size_t>(Pitch / 4 * H), Untouched);
         RowBand got[16];
-        const int count = plat::ChangedRowBands(before.data(), now.data(), got, 16);
+        const int count = plat::TakeChangedRows(shown.data(), now.data(), got, 16, surface.data(), Pitch);
         ASSERT_GE(count, 0);
         ASSERT_LE(count, 16);
         EXPECT_EQ(Describe(std::vector<RowBand>(got, got + count)), Describe(c.bands));
+        EXPECT_TRUE(shown == now) << "the kept frame is not the new one";
+        std::vector<int> copied;
+        int wrong = 0;
+        for (int y = 0; y < H; ++y) {
+            const uint32_t* row = surface.data() + y * (Pitch / 4);
+            if (row[0] != Untouched) copied.push_back(y);
+            for (int x = 0; x < Pitch / 4; ++x) {
+                const bool ours = x < W && row[0] != Untouched;
+                wrong += row[x] != (ours ? now[static_cast<size_t>(y * W + x)] : Untouched);
+            }
+        }
+        EXPECT_EQ(copied, c.rows) << "rows copied into the surface";
+        EXPECT_EQ(wrong, 0) << "surface pixels that are neither a changed row's nor left alone";
     }
 }
 
