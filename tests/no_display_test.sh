@@ -25,7 +25,10 @@ wait_running() { wait_files "$1" tmp_bg.ptg tmp_ws.ptg; }
 # <folder> <command...> runs the command (in the current folder) with that
 # folder mounted over /tmp, in a mount namespace of its own, so that what it
 # leaves in /tmp is found there. X is still reached through its abstract
-# socket. Needs root; PRIVATE_TMP_SKIP says why not.
+# socket. Nothing under the real /tmp can be named there (this folder, or a
+# build that lives in /tmp), so the program runs as ./treatfever, a copy in
+# its run folder, reached through the current folder. Needs root;
+# PRIVATE_TMP_SKIP says why not.
 PRIVATE_TMP_SKIP=
 if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
     PRIVATE_TMP_SKIP="cannot mount a private /tmp (needs root and unshare)"
@@ -40,6 +43,7 @@ IN_TMP=(unshare --mount --propagation private sh -c 'mount --bind "$0" /tmp && e
 printf '[settings]\r\nfullscreen=0\r\ndebugparams=0\r\n' >"$WORK/init.ini"
 N=$(run_folder none)
 cp "$WORK/init.ini" "$N/data/init.ini"
+cp "$GAME" "$N/"
 before=$(listing "$N")
 for setting in "-u DISPLAY" "DISPLAY=:999" "-u DISPLAY -u XDG_RUNTIME_DIR" "DISPLAY=:999 WAYLAND_DISPLAY=wayland-99"; do
     runner=()
@@ -47,7 +51,7 @@ for setting in "-u DISPLAY" "DISPLAY=:999" "-u DISPLAY -u XDG_RUNTIME_DIR" "DISP
         if [ -n "$PRIVATE_TMP_SKIP" ]; then echo "SKIP [$setting]: $PRIVATE_TMP_SKIP"; continue; fi
         runner=("${IN_TMP[@]}" "$(private_tmp no-display-tmp)")
     fi
-    (cd "$N" && exec "${runner[@]}" env $setting "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    (cd "$N" && exec "${runner[@]}" env $setting ./treatfever >"$WORK/out" 2>"$WORK/err") &
     pid=$!
     wait_exit $pid 5
     [ "$STATUS" = 255 ] || fail "[$setting]: exit status $STATUS, expected 255 within 5 s"
@@ -107,11 +111,12 @@ lock_game() {
     local label=$1 user=$2 dir runner=()
     shift 2
     dir=$(run_folder "$label")
+    cp "$GAME" "$dir/"
     if [ "$user" = nobody ]; then
         runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
         chown -hR 65534:65534 "$dir"
     fi
-    (cd "$dir" && exec "${IN_TMP[@]}" "$T" env "$@" "${runner[@]}" "$GAME" 2>"$dir.err") &
+    (cd "$dir" && exec "${IN_TMP[@]}" "$T" env "$@" "${runner[@]}" ./treatfever 2>"$dir.err") &
     PIDS+=($!)
 }
 lock_runs() {  # as lock_game; the copy must run
