@@ -11,19 +11,13 @@
 // the frame is shown, one per line, as startup_probe does; the caller notes
 // the time before starting the process.
 #include <SDL.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "tests/support/time_stamp.h"
 
-void PrintNow() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    std::printf("%lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
-    std::fflush(stdout);
-}
+namespace {
 
 int Fail() {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
@@ -34,7 +28,7 @@ int Fail() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PrintNow();
+    PrintTimeStamp();
     const bool surface = argc == 2 && std::strcmp(argv[1], "surface") == 0;
     if (!surface && !(argc == 2 && std::strcmp(argv[1], "renderer") == 0)) {
         std::fprintf(stderr, "usage: bare_window surface|renderer\n");
@@ -48,14 +42,14 @@ int main(int argc, char** argv) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s || SDL_FillRect(s, nullptr, 0) != 0 || SDL_UpdateWindowSurface(window) != 0) return Fail();
-        PrintNow();
+        PrintTimeStamp();
     } else {
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
         if (!renderer) return Fail();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
-        PrintNow();
+        PrintTimeStamp();
         SDL_DestroyRenderer(renderer);
     }
     SDL_DestroyWindow(window);

@@ -299,10 +299,8 @@ int ReplaceFileContents(const char* path, const char* bytes, size_t size) {
     }
     struct stat written {};
     const int result = WriteAndRename(path, bytes, size, true, &written);
-    if (result == -1 && exists) {
-        KeepFileSizeSignalAway();
-        return RewriteInPlace(path, bytes, size);
-    }
+    // WriteAndRename has already kept SIGXFSZ away for this write too.
+    if (result == -1 && exists) return RewriteInPlace(path, bytes, size);
     return result;
 }
 

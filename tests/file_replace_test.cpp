@@ -215,6 +215,7 @@ TEST(ReplaceFile, KeepsTheModeOfTheFileItReplaces) {
         ASSERT_TRUE(out.finished) << out.failure;
         if (c.oldMode >= 0 && !(c.oldMode & 0200)) {
             EXPECT_EQ(out.output, "-1");  // a file its owner may not write stays as it is
+            EXPECT_EQ(folder.Read("data/score.psf"), Text);
             continue;
         }
         EXPECT_EQ(out.output, "0");

@@ -24,26 +24,13 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/video.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/run_folder.h"
 #include "tests/support/wav.h"
 
 namespace {
 
-class SdlTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Disable();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
-        title = "tf-sdl-test-" + std::to_string(getpid());
-        SetMainWindowTitle(title.c_str());
-        ChangeWindowMode(1);
-    }
-    void TearDown() override { EndLibrary(); }
-    ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
-    std::string title;
-};
+using SdlTest = DummySdlPlatformTest;
 
 TEST_F(SdlTest, StartsAgainAndAgainAndPresents) {
     for (int round = 0; round < 3; ++round) {

@@ -14,30 +14,12 @@
 #include "platform/probe.h"
 #include "platform/system.h"
 #include "platform/video.h"
+#include "tests/support/platform_fixture.h"
 #include "tests/support/run_folder.h"
 
 namespace {
 
-class PresentSurfaceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Disable();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_RENDER_DRIVER");
-        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
-        setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
-        title = "tf-present-test-" + std::to_string(getpid());
-        SetMainWindowTitle(title.c_str());
-        ChangeWindowMode(1);
-    }
-    void TearDown() override {
-        EndLibrary();
-        unsetenv("SDL_RENDER_DRIVER");
-    }
-    ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
-    std::string title;
-};
+using PresentSurfaceTest = DummySdlPlatformTest;
 
 SDL_Window* GameWindow() {
     for (Uint32 id = 1; id < 100000; ++id)

@@ -5,25 +5,18 @@
 // starting the process; the difference is start-up from process start to the
 // first picture. Run from a run folder under a display; bench/game_bench.cpp does.
 #include <SDL.h>
-#include <time.h>
 
 #include <cstdio>
 
 #include "platform/probe.h"
 #include "shell/game.h"
+#include "tests/support/time_stamp.h"
 
 namespace {
 
-void PrintNow() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    std::printf("%lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
-    std::fflush(stdout);
-}
-
 void OnPresent(int present) {
     if (present != 0) return;
-    PrintNow();
+    PrintTimeStamp();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -32,7 +25,7 @@ void OnPresent(int present) {
 }  // namespace
 
 int main() {
-    PrintNow();
+    PrintTimeStamp();
     probe::SetPresentProbe(OnPresent);
     return GameMain(nullptr, nullptr, "", 1);
 }
