@@ -10,7 +10,7 @@
 //  - no output sample is ever above kThreshold in size (never full scale);
 //  - while the gain is 1 the output is the input, bit for bit: a passage in
 //    which no sample passes kThreshold comes out unchanged once the release
-//    after the last loud sample is over (at most a quarter of a second);
+//    after the last loud sample is over (within 0.3 s);
 //  - the gain changes by at most 1/Delay() of its range from one frame to
 //    the next, so a pile-up of effects is turned down, not squared off
 //    (a clipped wave's corners are the crackle).
