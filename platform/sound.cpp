@@ -1,9 +1,20 @@
 // Sound effects and music over SDL2_mixer. Each sound handle owns `buffers`
-// mixer channels and plays on the next one in turn. Without a sound device
-// (Mix_OpenAudio fails) the game is silent: every call answers at once as it
-// would with a device and plays nothing. No other driver is tried, and the
-// audio subsystem is left as it is until CloseSound: quitting it waits for
-// the driver's hotplug thread (ALSA's sleeps in 100 ms steps).
+// mixer channels and plays on the next one in turn. SDL_mixer would add the
+// channels to the music with clipping; instead each playing channel hands
+// its samples to Sum (a hook SDL_mixer calls with the channel's part of the
+// block, registered anew at every play since it drops them when a chunk
+// ends) and leaves silence for SDL's own adding. The post-mix hook then adds
+// the music, which SDL_mixer wrote first, and the limiter makes the block
+// the device plays. Both hooks run in the audio thread, one after the other
+// within one block, under SDL_mixer's lock.
+//
+// Without a sound device (Mix_OpenAudio fails) the game is silent: every
+// call returns at once and plays nothing. LoadSoundFile still reads the WAV
+// with SDL's own reader, so it answers as it would with a device;
+// PlayMusicFile decodes nothing and answers from the file alone (sound.h).
+// No other driver is tried, and the audio subsystem is left as it is until
+// CloseSound: quitting it waits for the driver's hotplug thread (ALSA's
+// sleeps in 100 ms steps).
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fcntl.h>
@@ -11,10 +22,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/limiter.h"
 #include "platform/sound.h"
 #include "platform/state.h"
 
@@ -33,6 +46,31 @@ static bool MixerUp = false;   // a device is open
 static int Channels = 0;
 static Mix_Music* Music = nullptr;
 
+// The block being mixed, summed without clipping, and the limiter it goes
+// through; both exist while a device is open in the 16-bit format asked for.
+static std::vector<int32_t> Sum;
+static std::optional<Limiter> Limit;
+static int SumChannels = 0;
+
+// A channel's samples of this block, taken into Sum. A chunk played once
+// starts at the block's start, and so does its part of every block.
+static void SDLCALL TakeChannel(int, void* stream, int len, void*) {
+    int16_t* s = static_cast<int16_t*>(stream);
+    const size_t n = std::min(size_t(len) / 2, Sum.size());
+    for (size_t i = 0; i < n; ++i) {
+        Sum[i] += s[i];
+        s[i] = 0;
+    }
+}
+
+static void SDLCALL LimitBlock(void*, Uint8* stream, int len) {
+    int16_t* s = reinterpret_cast<int16_t*>(stream);
+    const size_t n = std::min(size_t(len) / 2, Sum.size());
+    for (size_t i = 0; i < n; ++i) Sum[i] += s[i];
+    Limit->Process(Sum.data(), s, int(n) / SumChannels);
+    std::fill(Sum.begin(), Sum.end(), 0);
+}
+
 void OpenSound() {
     Channels = 0;
     MixerUp = false;
@@ -41,6 +79,16 @@ void OpenSound() {
     MixerUp = true;
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(0);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels > 0) {
+        // The device asks for 1024 frames a block; room for more, should it
+        // ever ask for them.
+        Sum.assign(size_t(4096) * size_t(channels), 0);
+        SumChannels = channels;
+        Limit.emplace(channels, rate);
+        Mix_SetPostMix(LimitBlock, nullptr);
+    }
 }
 
 static void StopMusic() {
@@ -60,10 +108,13 @@ void CloseSound() {
         }
     Sounds.clear();
     if (MixerUp) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         Mix_Quit();
         MixerUp = false;
     }
+    Limit.reset();
+    Sum.clear();
     if (AudioUp) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         AudioUp = false;
@@ -133,8 +184,13 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
     if (HL.enabled) {
         LogEffect(handle, buffer);
     } else if (s->chunk) {
-        Mix_HaltChannel(s->firstChannel + buffer);
-        Mix_PlayChannel(s->firstChannel + buffer, s->chunk, 0);
+        const int channel = s->firstChannel + buffer;
+        Mix_HaltChannel(channel);
+        if (Limit) {
+            Mix_UnregisterAllEffects(channel);
+            Mix_RegisterEffect(channel, TakeChannel, nullptr, nullptr);
+        }
+        Mix_PlayChannel(channel, s->chunk, 0);
     }
     return 0;
 }

@@ -1,7 +1,9 @@
-// Sound effects and music. Without a sound device (StartLibrary could not
-// open one) the game is silent: every call returns at once with the answer
-// it gives with sound and plays nothing; no other device is tried. Sound
-// never stops the game.
+// Sound effects and music, mixed under a limiter so that the output never
+// reaches full scale (platform/limiter.h). Without a sound device
+// (StartLibrary could not open one) the game is silent: every call returns
+// at once and plays nothing; no other device is tried. LoadSoundFile and
+// PlaySoundHandle then answer as they do with sound, PlayMusicFile from the
+// file alone (below). Sound never stops the game.
 #pragma once
 
 // Loads a WAV file with `buffers` play buffers (the game asks for 3).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <vector>
 #include <unistd.h>
 
+#include "platform/limiter.h"
+#include "tests/support/decoded_sound.h"
 #include "tests/support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -200,7 +203,7 @@ TEST(AssetSounds, EveryEffectIsA16BitPcmWaveThatSounds) {
         int peak = 0;
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
         for (Uint32 i = 0; i < bytes / 2; ++i) peak = std::max(peak, std::abs(int(s[i])));
-        EXPECT_GT(peak, 8000) << "audible";
+        EXPECT_GT(peak, 4000) << "audible";
         EXPECT_LT(peak, 32767) << "not clipped";
         SDL_FreeWAV(data);
     }
@@ -217,20 +220,7 @@ const MusicCase kMusic[] = {
     {"bgm_gameover.mp3", 2, 5},
 };
 
-class AssetMusic : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        Mix_Init(MIX_INIT_MP3);
-        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
-    }
-    void TearDown() override {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-};
+using AssetMusic = DummyMixerTest<1>;
 
 TEST_F(AssetMusic, EveryTuneIsAnMp3WithATaggedLengthInRange) {
     for (const MusicCase& c : kMusic) {
@@ -272,6 +262,41 @@ TEST_F(AssetMusic, LoopedTunesJoinWithoutAStep) {
         EXPECT_LE(std::abs(s[0] - s[n - 1]), typical);
         Mix_FreeChunk(chunk);
     }
+}
+
+// The largest sample size of a generated sound, decoded as the game's mixer
+// decodes it (MP3s too), and its root mean square.
+struct Level {
+    int peak = 0;
+    double rms = 0;
+};
+Level LevelOf(const std::string& name) {
+    Level level;
+    const std::vector<int16_t> s = DecodedSound(name);
+    double squares = 0;
+    for (int16_t v : s) {
+        level.peak = std::max(level.peak, std::abs(int(v)));
+        squares += double(v) * double(v);
+    }
+    level.rms = s.empty() ? 0 : std::sqrt(squares / double(s.size()));
+    return level;
+}
+
+// The mixer adds the music and the effects. Each tune's peak plus the
+// loudest effect's stays under the limiter's threshold, itself under full
+// scale: one effect over any music is neither clipped nor turned down. And
+// the round's tune keeps a game's loudness on its own: -21 dBFS RMS.
+TEST_F(AssetMusic, EachTunePlusTheLoudestEffectStaysUnderFullScale) {
+    static_assert(plat::Limiter::kThreshold < 32767);
+    int loudest = 0;
+    for (const char* name : kEffects) loudest = std::max(loudest, LevelOf(name).peak);
+    ASSERT_GT(loudest, 0);
+    for (const MusicCase& c : kMusic) {
+        const Level tune = LevelOf(c.name);
+        EXPECT_LT(tune.peak + loudest, plat::Limiter::kThreshold)
+            << c.name << " peaks at " << tune.peak << ", the loudest effect at " << loudest;
+    }
+    EXPECT_GE(LevelOf("bgm_game.mp3").rms, 3000);
 }
 
 TEST(AssetIcon, IconTableHolds32By32ArgbValuesWithATransparentBorder) {

@@ -73,7 +73,7 @@ void Mix::Add(float start, float dur, const Voice& v) {
 Samples Mix::Finish(float peak) const {
     float top = 1e-6f;
     for (float s : buf) top = std::max(top, std::fabs(s));
-    float gain = peak / top;
+    float gain = peak * kHeadroom / top;
     Samples out(buf.size());
     for (size_t i = 0; i < buf.size(); ++i)
         out[i] = int16_t(std::clamp(std::lround(buf[i] * gain * 32767.0f), -32767L, 32767L));

@@ -25,9 +25,16 @@ struct Mix {
     explicit Mix(float seconds, bool loop = false);
     // Adds one note starting at `start` seconds, lasting `dur` seconds.
     void Add(float start, float dur, const Voice& v);
-    // Peak-normalises to `peak` (0..1) and converts to 16-bit samples.
+    // Peak-normalises to `peak` × kHeadroom of full scale and converts to
+    // 16-bit samples. `peak` is the sound's level beside the others.
     Samples Finish(float peak) const;
 };
+
+// Every sound and tune is made at half the level its Finish call names, so
+// that the loudest tune (0.85) and the loudest effect (0.9), which the mixer
+// adds, stay at 0.875 of full scale together, under the limiter's threshold;
+// the balance between them is the names' own.
+constexpr float kHeadroom = 0.5f;
 
 // Equal-tempered pitch of a note name such as "C5", "F#4", "Bb3".
 float NoteHz(const char* name);
