@@ -1,26 +1,26 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A temporary file's name: the file's own name, a dot, the six letters or
-// digits mkostemps picks, and ".tmp".
+// A temporary file's name: the file's own name, a dot, six random letters
+// or digits, and ".tmp".
 constexpr char NameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t NameCharCount = sizeof NameChars - 1;
 constexpr size_t UniqueChars = 6;
 constexpr char TempEnd[] = ".tmp";
-constexpr int TempEndLength = sizeof TempEnd - 1;
+constexpr size_t TempEndLength = sizeof TempEnd - 1;
 
 struct SplitName {
     std::string folder;  // "." or the part up to and including the last '/'
@@ -38,27 +38,18 @@ bool IsTempNameOf(const std::string& base, const char* name) {
     if (length != base.size() + 1 + UniqueChars + TempEndLength) return false;
     if (base.compare(0, base.size(), name, base.size()) != 0 || name[base.size()] != '.') return false;
     for (size_t i = 0; i < UniqueChars; ++i)
-        if (!std::memchr(NameChars, name[base.size() + 1 + i], sizeof NameChars - 1)) return false;
+        if (!std::memchr(NameChars, name[base.size() + 1 + i], NameCharCount)) return false;
     return std::strcmp(name + length - TempEndLength, TempEnd) == 0;
 }
 
-// A write past the file size limit must fail with EFBIG like any other
-// failed write, not end the game. Left alone where the caller chose a
-// handler of its own.
-void KeepFileSizeSignalAway() {
-    struct sigaction old {};
-    if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
-        !(old.sa_flags & SA_SIGINFO))
-        std::signal(SIGXFSZ, SIG_IGN);
-}
-
-// The mode a new file gets from open(..., 0666): 0666 less the umask. The
-// umask can only be read by setting it; no other thread of the game creates
-// files meanwhile.
-mode_t DefaultMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// Opens a file met in the folder without following a symlink, blocking on
+// a FIFO or needing read permission: a killed save of a write-only file
+// leaves a write-only leftover. Any open mode takes a flock.
+int OpenForLock(int dirFd, const char* name) {
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int fd = openat(dirFd, name, O_RDONLY | flags);
+    if (fd >= 0 || errno != EACCES) return fd;
+    return openat(dirFd, name, O_WRONLY | flags);
 }
 
 // Removes the temporary files of path that a killed write left behind: our
@@ -71,7 +62,7 @@ void RemoveLeftovers(const SplitName& name) {
     const int dirFd = dirfd(dir);
     while (const dirent* entry = readdir(dir)) {
         if (!IsTempNameOf(name.base, entry->d_name)) continue;
-        const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int fd = OpenForLock(dirFd, entry->d_name);
         if (fd < 0) continue;
         struct stat held {}, named {};
         if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
@@ -84,31 +75,56 @@ void RemoveLeftovers(const SplitName& name) {
     closedir(dir);
 }
 
+// A name for a new temporary file beside path.
+std::string TempName(const std::string& path) {
+    unsigned char random[UniqueChars];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No entropy yet this early after boot: the clock and the process id
+        // serve, as a taken name only means another try.
+        uint64_t mix = (static_cast<uint64_t>(std::time(nullptr)) * 2654435761u) ^
+                       (static_cast<uint64_t>(std::clock()) << 20) ^ static_cast<uint64_t>(getpid());
+        for (unsigned char& c : random) {
+            mix = mix * 6364136223846793005u + 1442695040888963407u;
+            c = static_cast<unsigned char>(mix >> 56);
+        }
+    }
+    std::string name = path + ".";
+    for (unsigned char c : random) name += NameChars[c % NameCharCount];
+    return name + TempEnd;
+}
+
 // A new file beside path with a name nobody else holds, locked against
-// RemoveLeftovers and given `mode`. The descriptor, or -1 with errno set.
-int CreateTempBeside(const std::string& path, mode_t mode, std::string* temp) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::string name = path + "." + std::string(UniqueChars, 'X') + TempEnd;
-        const int fd = mkostemps(name.data(), TempEndLength, O_CLOEXEC);
+// RemoveLeftovers. Created as a plain create would make it, so the umask
+// (and a default ACL of the folder) gives a new file its mode. The
+// descriptor, or -1 with errno set.
+int CreateTempBeside(const std::string& path, std::string* temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TempName(path);
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
         // Another copy's clean-up may have taken the file between its
         // creation and our lock: then it is gone, and we make another.
         struct stat st {};
         if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            if (fchmod(fd, mode) != 0) {
-                const int error = errno;
-                unlink(name.c_str());
-                close(fd);
-                errno = error;
-                return -1;
-            }
-            *temp = name;
+            *temp = std::move(name);
             return fd;
         }
         close(fd);
     }
     errno = EEXIST;
     return -1;
+}
+
+// Gives the new file the old one's owner and group where the system allows:
+// root keeps both; anyone else becomes its owner, and keeps the group when
+// they belong to it. False when the group cannot be kept.
+bool TakeOwners(int fd, const struct stat& old) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0) return false;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+    if (fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+    return now.st_gid == old.st_gid || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
 bool WriteAllAt(int fd, const char* bytes, size_t size, off_t at, size_t* written) {
@@ -147,110 +163,102 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-// The file itself writable, its folder taking no new file. No second file
-// can be made, so the new bytes go over the old ones; the old bytes are kept
-// in memory and put back over whatever was overwritten when a write fails.
-// The file is never emptied first: when the new text is not shorter it is
-// one write, else one write and one truncate. Only the file named itself is
-// written: a symlink is not followed, and a file with other names (a hard
-// link) is another file's content too, so both count as not writable.
+// The file itself writable, but no new file to be had for it (the folder
+// takes none, or its group could not be kept). The new bytes go over the
+// old ones; the old bytes are kept in memory and put back over whatever was
+// changed when a write or the flush fails. The file is never emptied first:
+// when the new text is not shorter it is one write, else one write and one
+// truncate. Only the file named itself is written: a symlink is not
+// followed, and a file with other names (a hard link) is another file's
+// content too, so both count as not writable.
 int RewriteInPlace(const char* path, const char* bytes, size_t size) {
     const int fd = open(path, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st {};
     std::string old;
     // Without the old bytes nothing could be put back.
-    if (fstat(fd, &st) != 0 || st.st_nlink != 1 || !ReadBounded(fd, old)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !ReadBounded(fd, old)) {
         close(fd);
         return -1;
     }
     size_t written = 0;
     bool ok = WriteAllAt(fd, bytes, size, 0, &written);
-    if (ok && size < old.size()) ok = ftruncate(fd, static_cast<off_t>(size)) == 0;
+    const bool cut = ok && size < old.size();
+    if (cut) ok = ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (ok) ok = fsync(fd) == 0;
     if (!ok) {
-        // Only bytes just written are written again, so the same file size
-        // limit or full disk lets them through.
-        size_t putBack = 0;
-        WriteAllAt(fd, old.data(), written < old.size() ? written : old.size(), 0, &putBack);
+        // Back over the bytes just written, and over the tail the truncate
+        // cut, so the same file size limit or full disk lets them through.
+        const size_t putBack = cut ? old.size() : std::min(written, old.size());
+        size_t count = 0;
+        WriteAllAt(fd, old.data(), putBack, 0, &count);
         if (written > old.size()) ftruncate(fd, static_cast<off_t>(old.size()));
         fsync(fd);
-        close(fd);
-        return -2;
     }
-    ok = fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
+    // The flush has answered: what close says changes nothing on disk.
+    close(fd);
     return ok ? 0 : -2;
 }
 
-// Temporary file, content, optional flush, rename. 0; -1 when no temporary
-// file can be made (errno set); -2 when it could but a later step failed.
-// On success *written is the new file's identity.
-int WriteAndRename(const char* path, const char* bytes, size_t size, bool flush, struct stat* written) {
-    KeepFileSizeSignalAway();
+// What WriteAndRename reports.
+enum class Renamed {
+    Done,          // the new file stands at path
+    NoNewFile,     // no temporary file could be made beside path
+    GroupNotKept,  // keepOwners was asked and the group could not be had
+    Failed,        // a later step failed; the old file is kept
+};
+
+// Temporary file, owner and group, mode, content, optional flush, rename.
+// `old` is what stood at path (followed through a symlink), or nullptr for
+// nothing: its mode is kept, and with keepOwners its owner and group. On
+// success *written is the new file's identity. Every step that can fail
+// comes before the rename.
+Renamed WriteAndRename(const char* path, const char* bytes, size_t size, bool flush, const struct stat* old,
+                       bool keepOwners, FileId* written) {
     const std::string target = path;
     RemoveLeftovers(Split(target));
-    // The file keeps its permissions across a save (the target's, through a
-    // symlink); a new one gets what a plain create would give it.
-    struct stat old {};
-    const mode_t mode = stat(path, &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : DefaultMode();
     std::string temp;
-    const int fd = CreateTempBeside(target, mode, &temp);
-    if (fd < 0) return -1;
-    size_t count = 0;
-    bool ok = WriteAllAt(fd, bytes, size, 0, &count) && (!flush || fsync(fd) == 0) && fstat(fd, written) == 0;
-    // Renamed while still locked, so no clean-up can take it before.
-    if (!ok || rename(temp.c_str(), path) != 0) {
+    const int fd = CreateTempBeside(target, &temp);
+    if (fd < 0) return Renamed::NoNewFile;
+    auto fail = [&](Renamed why) {
         unlink(temp.c_str());
         close(fd);
-        return -2;
-    }
-    if (close(fd) != 0) return -2;
-    if (flush) SyncFolder(Split(target).folder);
-    return 0;
-}
-
-// The temporary pictures this process wrote, by full name and identity, so
-// that only those are ever removed: at the exit path, or when the process
-// ends through exit() from elsewhere (Xlib's handler when the display goes
-// away). A fixed table: the game keeps two.
-struct ScratchRecord {
-    bool Active;
-    dev_t Device;
-    ino_t Inode;
-    char Path[PATH_MAX];
-};
-ScratchRecord Scratch[4];
-
-bool FullName(const char* path, char (&out)[PATH_MAX]) {
-    if (path[0] == '/') {
-        const size_t n = std::strlen(path);
-        if (n >= PATH_MAX) return false;
-        std::memcpy(out, path, n + 1);
-        return true;
-    }
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return false;
-    const int n = std::snprintf(out, PATH_MAX, "%s/%s", cwd, path);
-    return n > 0 && n < PATH_MAX;
-}
-
-ScratchRecord* FindScratch(const char* full) {
-    for (ScratchRecord& r : Scratch)
-        if (r.Active && std::strcmp(r.Path, full) == 0) return &r;
-    return nullptr;
-}
-
-// Removes the file at the record's name if it is still the one we wrote.
-void RemoveIfOurs(ScratchRecord& r) {
+        return why;
+    };
+    if (old && keepOwners && !TakeOwners(fd, *old)) return fail(Renamed::GroupNotKept);
+    // After the owner: a change of owner may clear mode bits.
+    if (old && fchmod(fd, old->st_mode & 0777) != 0) return fail(Renamed::Failed);
+    size_t count = 0;
     struct stat st {};
-    if (lstat(r.Path, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == r.Device && st.st_ino == r.Inode)
-        unlink(r.Path);
-    r.Active = false;
+    // Renamed while still locked, so no clean-up can take it before.
+    if (!WriteAllAt(fd, bytes, size, 0, &count) || (flush && fsync(fd) != 0) || fstat(fd, &st) != 0 ||
+        rename(temp.c_str(), path) != 0)
+        return fail(Renamed::Failed);
+    if (written) *written = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    // The file is in place: what close says changes nothing of that (a
+    // flushed file is on the disk already; a picture is read back at once).
+    close(fd);
+    if (flush) SyncFolder(Split(target).folder);
+    return Renamed::Done;
 }
 
-void RemoveScratchAtExit() {
-    for (ScratchRecord& r : Scratch)
-        if (r.Active) RemoveIfOurs(r);
+// What stands at a name a writer is to replace.
+enum class Standing {
+    Nothing,  // no entry at the name
+    File,     // a regular file, or a symlink to one, that may be written
+    Refused,  // anything else: a file that cannot be opened for writing
+};
+
+// *old gets the regular file's status (a symlink's target's). Only a
+// symlink's target is asked for its permission: nothing is opened.
+Standing WhatStands(const char* path, struct stat* old) {
+    struct stat st {};
+    if (lstat(path, &st) != 0) return errno == ENOENT ? Standing::Nothing : Standing::Refused;
+    if (S_ISLNK(st.st_mode) && stat(path, &st) != 0) return Standing::Refused;  // to nothing, or a loop
+    if (!S_ISREG(st.st_mode)) return Standing::Refused;
+    if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) return Standing::Refused;
+    *old = st;
+    return Standing::File;
 }
 
 }  // namespace
@@ -277,57 +285,42 @@ bool ReadOrCreateDataFile(const char* path, std::string& bytes, const char* defa
 }
 
 int ReplaceFileContents(const char* path, const char* bytes, size_t size) {
-    // An existing file that may not be written is a failed open, as it would
-    // be for a plain create-or-truncate. The probe never opens through a
-    // symlink (only its target's permission is asked), and a FIFO without a
-    // reader answers ENXIO at once instead of blocking.
-    bool exists = false;
+    struct stat old {};
+    const Standing standing = WhatStands(path, &old);
+    if (standing == Standing::Refused) return -1;
+    const struct stat* existing = standing == Standing::File ? &old : nullptr;
+    switch (WriteAndRename(path, bytes, size, true, existing, true, nullptr)) {
+        case Renamed::Done: return 0;
+        case Renamed::Failed: return -2;
+        case Renamed::NoNewFile: return existing ? RewriteInPlace(path, bytes, size) : -1;
+        case Renamed::GroupNotKept: break;
+    }
+    // The file keeps its owner and group when its own bytes are rewritten;
+    // where it cannot be, a new file with the player's group still saves.
+    const int inPlace = RewriteInPlace(path, bytes, size);
+    if (inPlace != -1) return inPlace;
+    switch (WriteAndRename(path, bytes, size, true, existing, false, nullptr)) {
+        case Renamed::Done: return 0;
+        case Renamed::NoNewFile: return -1;
+        default: return -2;
+    }
+}
+
+int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId* written) {
+    // A picture left at the name keeps its permissions, as a data file does.
+    struct stat old {};
+    const bool existing = stat(path, &old) == 0 && S_ISREG(old.st_mode);
+    const Renamed result = WriteAndRename(path, static_cast<const char*>(bytes), size, false,
+                                          existing ? &old : nullptr, false, written);
+    return result == Renamed::Done ? 0 : -1;
+}
+
+bool NamesFile(const char* path, const FileId& id) {
     struct stat st {};
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0)
-            exists = true;
-        else if (errno != ENOENT)
-            return -1;
-    } else {
-        const int probe = open(path, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-        if (probe >= 0) {
-            exists = true;
-            close(probe);
-        } else if (errno != ENOENT) {
-            return -1;
-        }
-    }
-    struct stat written {};
-    const int result = WriteAndRename(path, bytes, size, true, &written);
-    // WriteAndRename has already kept SIGXFSZ away for this write too.
-    if (result == -1 && exists) return RewriteInPlace(path, bytes, size);
-    return result;
+    return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.Device &&
+           static_cast<uint64_t>(st.st_ino) == id.Inode;
 }
 
-int ReplaceScratchFile(const char* path, const void* bytes, size_t size) {
-    char full[PATH_MAX];
-    if (!FullName(path, full)) return -1;
-    // Whatever happens now, what stands at the name afterwards is ours only
-    // if this write succeeds.
-    if (ScratchRecord* old = FindScratch(full)) old->Active = false;
-    struct stat written {};
-    if (WriteAndRename(path, static_cast<const char*>(bytes), size, false, &written) != 0) return -1;
-    for (ScratchRecord& r : Scratch) {
-        if (r.Active) continue;
-        static bool registered = false;
-        if (!registered) registered = std::atexit(RemoveScratchAtExit) == 0;
-        r = {true, written.st_dev, written.st_ino, {}};
-        std::memcpy(r.Path, full, sizeof full);
-        break;
-    }
-    return 0;
-}
-
-int RemoveScratchFile(const char* path) {
-    char full[PATH_MAX];
-    if (!path || !FullName(path, full)) return -1;
-    ScratchRecord* r = FindScratch(full);
-    if (!r) return -1;
-    RemoveIfOurs(*r);
-    return 0;
+void RemoveFileIfNamed(const char* path, const FileId& id) {
+    if (NamesFile(path, id)) unlink(path);
 }

@@ -1,8 +1,9 @@
 // The game's own small files: reading the data files safely, and replacing a
 // file through a new one renamed over its name, so that nothing standing at
-// the name (a symlink, a hard link, a FIFO) is ever written through.
+// the name (a symlink, a hard link) is ever written through.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The largest data file read: far above the tens of bytes the settings and
@@ -21,41 +22,58 @@ enum class DataFileRead {
 // more than MaxDataFileBytes + 1 bytes.
 DataFileRead ReadDataFile(const char* path, std::string& bytes);
 
-// Called by LoadSettings and LoadHighScores, whose records already hold the
-// defaults: true when bytes holds the file to read them from. Only a Missing
-// file is created, holding `defaults` (whose reading gives the defaults the
-// caller has); an Unreadable one is left as it is.
+// Called by LoadSettings and LoadHighScores: true when bytes holds the file,
+// to read the values from; false when there is nothing to read, and the
+// caller then takes its defaults. Only a Missing file is created, holding
+// `defaults` (whose reading gives those defaults); an Unreadable one is left
+// as it is.
 bool ReadOrCreateDataFile(const char* path, std::string& bytes, const char* defaults, size_t size);
 
-// Called by the settings and high-score writers. Writes bytes to a new file
-// beside path with a unique name (from mkostemps, given the old file's
-// permissions, or 0666 less the umask for a new one), flushes it to the disk
-// and renames it over path. Results:
+// Called by the settings and high-score writers. Only a regular file, a
+// symlink to one, or nothing at path is replaced: bytes go to a new file
+// beside path with a name of its own, given the old file's permissions,
+// owner and group where the system allows (a new file gets what a plain
+// create gives it), flushed to the disk and renamed over path. Results:
 //   0  the file now holds exactly these bytes;
 //  -1  the file cannot be opened for writing (missing folder, no permission,
-//      a folder or a FIFO at the name): nothing was written;
-//  -2  it could be opened, but writing, flushing, closing or the rename
-//      failed: the old file (if any) is kept.
+//      anything else at the name: a folder, a FIFO, a device, a symlink to
+//      one of them or to nothing): nothing was written;
+//  -2  it could be opened, but writing or flushing failed: the old file (if
+//      any) is kept.
+// Nothing after the rename counts as a failure: the new file is in place.
 // No temporary file remains after a failure, and a save clears away the
 // temporary files a killed save left (never one another copy of the game is
-// still writing: a writer keeps its file locked until it is renamed). Where
-// no new file can be made beside a writable file, the file itself is
-// rewritten in place, unless it is a symlink or has other hard links (-1):
-// a failed write there puts the old bytes back (-2), but a crash during it
-// can leave the file mixed. A write past the file size limit fails (-2); it
-// never ends the process.
+// still writing: a writer keeps its file locked until it is renamed).
+// The file's own bytes are rewritten in place where no new file can be made
+// beside it, and where the new file could not get the old one's group (a
+// player who may write the file without belonging to its group). Only a
+// file that can be read back and has no other name is rewritten so; else
+// the first case is -1 and the second saves through a new file with the
+// player's group after all. A failed write or flush in place puts the old
+// bytes back (-2), but a crash during it can leave the file mixed. A write
+// past the file size limit fails (-2) once StartLibrary has kept SIGXFSZ
+// from ending the process.
 int ReplaceFileContents(const char* path, const char* bytes, size_t size);
 
-// Called by SaveScreenToFile for the start-up's temporary pictures: the same
-// new file renamed over path, without the flushes (the file is read back at
-// once and deleted on exit) and without the in-place fallback. 0, or -1 with
-// nothing changed at path and no temporary file left. The file written is
-// remembered, and removed if the process ends through exit() before the game
-// removes it itself (Xlib ends the process that way when the display goes).
-int ReplaceScratchFile(const char* path, const void* bytes, size_t size);
+// Which file a name stood for: its device and inode.
+struct FileId {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    bool operator==(const FileId&) const = default;
+};
 
-// Called by the exit path for each temporary picture: removes the file at
-// path only if it is the one ReplaceScratchFile last wrote there, never what
-// someone else put at that name since (or before a failed write). 0 when path
-// was one of ours, else -1.
-int RemoveScratchFile(const char* path);
+// Called by SaveScreenToFile: the same new file renamed over path, without
+// the flushes (the start-up reads its pictures back at once) and without
+// the in-place rewrite. 0 with *written the new file's identity, or -1 with
+// nothing changed at path and no temporary file left. Keeps no record: the
+// caller that means to remove the file later keeps the identity.
+int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId* written);
+
+// Whether path names the file `id` now (a symlink at path is not followed).
+bool NamesFile(const char* path, const FileId& id);
+
+// Removes path if it names the file `id`, never what else stands at that
+// name. Called on the way out for the start-up's temporary pictures. A
+// relative path is taken from the current folder at the time of the call,
+// which follows the run folder when it is moved while the game runs.
+void RemoveFileIfNamed(const char* path, const FileId& id);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/state.h"
 
@@ -15,6 +16,7 @@ Headless HL;
 static headless::PollHook PollHookFn;
 static headless::PresentHook PresentHookFn;
 static headless::SleepHook SleepHookFn;
+static headless::CallHook CallHookFn;
 static std::vector<uint32_t> LastFrame;
 static std::vector<headless::SoundEvent> Sounds;
 static std::vector<int> Randoms;
@@ -27,6 +29,7 @@ void Log(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     Calls.emplace_back(text);
+    if (CallHookFn) CallHookFn(Calls.back());
 }
 
 void HeadlessPresent() {
@@ -75,6 +78,7 @@ void Enable() {
     PollHookFn = nullptr;
     PresentHookFn = nullptr;
     SleepHookFn = nullptr;
+    CallHookFn = nullptr;
     LastFrame.assign(static_cast<size_t>(ScreenW) * ScreenH, 0u);
     Sounds.clear();
     Randoms.clear();
@@ -139,5 +143,6 @@ void ClearRandomLog() { Randoms.clear(); }
 void LogCalls(bool on) { HL.logCalls = on; }
 const std::vector<std::string>& CallLog() { return Calls; }
 void ClearCallLog() { Calls.clear(); }
+void SetCallHook(CallHook hook) { CallHookFn = std::move(hook); }
 
 }  // namespace headless

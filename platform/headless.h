@@ -101,5 +101,10 @@ void ClearRandomLog();
 void LogCalls(bool on);
 const std::vector<std::string>& CallLog();
 void ClearCallLog();
+// Called with each call's line as it is logged, before the call does its
+// work: a test steps in between two calls there (changes a file the next
+// one reads, say).
+using CallHook = std::function<void(const std::string& call)>;
+void SetCallHook(CallHook hook);
 
 }  // namespace headless

@@ -108,9 +108,14 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int useAlpha) 
     return 0;
 }
 
+static FileId SavedScreenFile;
+
+FileId LastSavedScreenFile() { return SavedScreenFile; }
+
 int SaveScreenToFile(int x1, int y1, int x2, int y2, const char* path, int type, int jpegQuality,
                      int jpegSampling, int pngLevel) {
     if (Logging()) Log("SaveScreenToFile(%d,%d,%d,%d,%s,%d)", x1, y1, x2, y2, path ? path : "", type);
+    SavedScreenFile = {};
     if (!path || type != 0) return -1;
     int cx1 = std::max(x1, 0), cy1 = std::max(y1, 0);
     int cx2 = std::min(x2, ScreenW), cy2 = std::min(y2, ScreenH);
@@ -150,7 +155,7 @@ int SaveScreenToFile(int x1, int y1, int x2, int y2, const char* path, int type,
             row[x * 3 + 2] = uint8_t(src[x] >> 16);
         }
     }
-    return ReplaceScratchFile(path, file.data(), file.size());
+    return ReplaceScratchFile(path, file.data(), file.size(), &SavedScreenFile);
 }
 
 bool headless::ImageInfo(int handle, int* width, int* height) {

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/files.h"
+
 // Back buffer is the only draw target the game uses (-2).
 int SelectDrawTarget(int target);
 
@@ -42,6 +44,9 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int useAlpha);
 // and PNG arguments are ignored. Returns 0 or -1.
 int SaveScreenToFile(int x1, int y1, int x2, int y2, const char* path, int type,
                      int jpegQuality, int jpegSampling, int pngLevel);
+// The file the last SaveScreenToFile wrote, for a caller that loads it back
+// or removes it later; all zero after a failed save.
+FileId LastSavedScreenFile();
 
 // Shows the back buffer; the back buffer keeps its picture. Never waits for
 // the display's refresh.

@@ -1,5 +1,8 @@
 #include "shell/catalogue.h"
 
+#include <cstdlib>
+
+#include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 
@@ -87,12 +90,34 @@ const TileSheet TileSheets[] = {
     {"img/txt_pagetitle2.bmp", 2, 1, 2, 370, 60, AssetCatalogue.PageTitle2Tiles},
 };
 
-// The screen through a temporary picture. A name the save could not write
-// (a read-only run folder, a full disk) may hold anything, a stale or foreign
-// picture: the picture then counts as missing.
-int SaveAndLoadBack(const char* path) {
-    if (SaveScreenToFile(0, 0, 640, 480, path, 0, 80, 1, -1) != 0) return -1;
-    return LoadImageFile(path, 0);
+// The start-up's temporary pictures: the file each save wrote, kept until
+// the exit path removes it. A name is taken relative to the folder the game
+// runs in, so a run folder moved while the game runs keeps its records.
+struct TemporaryPicture {
+    const char* Name;
+    bool Written;
+    FileId File;
+};
+TemporaryPicture TemporaryPictures[2] = {{"tmp_bg.ptg", false, {}}, {"tmp_ws.ptg", false, {}}};
+
+// The screen through a temporary picture. Only the file the save wrote is
+// loaded back: a name the save could not write (a read-only run folder, a
+// full disk) may hold anything, a stale or foreign picture, and one swapped
+// for another file while it is read (a symlink renamed over it) is not
+// ours either; the picture then counts as missing. The name must hold the
+// written file both before and after the load.
+int SaveAndLoadBack(TemporaryPicture& picture) {
+    if (SaveScreenToFile(0, 0, 640, 480, picture.Name, 0, 80, 1, -1) != 0) return -1;
+    // The save replaced whatever stood at the name, an earlier picture too.
+    picture.File = LastSavedScreenFile();
+    picture.Written = true;
+    // Also when Xlib ends the process through exit(), past the exit path,
+    // as it does when the display goes away.
+    static bool removedAtExit = false;
+    if (!removedAtExit) removedAtExit = std::atexit(RemoveTemporaryPictures) == 0;
+    if (!NamesFile(picture.Name, picture.File)) return -1;
+    const int image = LoadImageFile(picture.Name, 0);
+    return NamesFile(picture.Name, picture.File) ? image : -1;
 }
 
 }  // namespace
@@ -113,10 +138,17 @@ void ComposeBackgroundPictures() {
     for (int j = 0; j < 12; ++j)
         for (int i = 0; i < 16; ++i)
             DrawImageAt(40 * i, 40 * j, AssetCatalogue.MapTiles[BackgroundMap[j][i]], 0);
-    AssetCatalogue.BackgroundImage = SaveAndLoadBack("tmp_bg.ptg");
+    AssetCatalogue.BackgroundImage = SaveAndLoadBack(TemporaryPictures[0]);
 
     ClearDrawTarget();
     DrawRectangle(0, 0, 640, 480, AssetCatalogue.White, 1);
-    AssetCatalogue.WhiteScreenImage = SaveAndLoadBack("tmp_ws.ptg");
+    AssetCatalogue.WhiteScreenImage = SaveAndLoadBack(TemporaryPictures[1]);
     ClearDrawTarget();
+}
+
+void RemoveTemporaryPictures() {
+    for (TemporaryPicture& picture : TemporaryPictures) {
+        if (picture.Written) RemoveFileIfNamed(picture.Name, picture.File);
+        picture.Written = false;
+    }
 }

@@ -70,8 +70,14 @@ extern const int32_t BackgroundMap[12][16];
 void LoadAssetCatalogue();
 // Start-up steps: BackgroundImage and WhiteScreenImage, each drawn on the back
 // buffer, saved to its temporary file and loaded back; ends with a black back
-// buffer, nothing presented.
+// buffer, nothing presented. Each file written is recorded for
+// RemoveTemporaryPictures.
 void ComposeBackgroundPictures();
+// The exit path, and the end of the process through exit() (Xlib's way out
+// when the display goes away): removes each temporary picture the start-up
+// wrote, in the folder the game runs in, while its name still holds that
+// very file; whatever else stands at the name stays.
+void RemoveTemporaryPictures();
 
 // Indexes into AssetCatalogue.SoundEffects.
 enum : int {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -32,10 +31,7 @@ int32_t GameMain(void*, void*, const char*, int) {
 
     // The one exit path, from every quit and from the menu's exit item.
     StopMusicPlayback();
-    // Only the pictures the start-up wrote; whatever else stands at those
-    // names (a folder, a file of the player's) stays.
-    RemoveScratchFile("tmp_bg.ptg");
-    RemoveScratchFile("tmp_ws.ptg");
+    RemoveTemporaryPictures();
     EndLibrary();
     return 0;
 }

@@ -26,7 +26,8 @@ int ScoreFileText(const int32_t scores[3], bool lineEnd, char (&text)[96]) {
 
 // The writers go through ReplaceFileContents: a new file renamed over the
 // old one, so a crash mid-write leaves the previous table on disk (except
-// where the folder takes no new file and the file is rewritten in place).
+// where the file is rewritten in place: a folder that takes no new file, a
+// player outside the file's group).
 int WriteScoreFile(const int32_t scores[3]) {
     char text[96];
     const int length = ScoreFileText(scores, false, text);

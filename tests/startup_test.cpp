@@ -288,6 +288,67 @@ TEST(StartupScratch, PicturesThatCannotBeWrittenCountAsMissing) {
     }
 }
 
+// A name taken by another file between the save and the load (a symlink to
+// someone else's picture renamed over it, or such a picture itself) counts
+// as missing: only the file the save wrote is ever loaded back. The other
+// picture loads as usual, and the end removes only what the start-up wrote.
+TEST(StartupScratch, APictureSwappedBeforeItsLoadCountsAsMissing) {
+    struct Case {
+        const char* name;
+        const char* swapped;  // nullptr: nothing swapped
+        bool symlink;         // a symlink to the foreign picture, else a copy of it
+    } cases[] = {{"NothingSwapped", nullptr, false},
+                 {"SymlinkOverTheBackground", "tmp_bg.ptg", true},
+                 {"FileOverTheBackground", "tmp_bg.ptg", false},
+                 {"SymlinkOverTheWhiteScreen", "tmp_ws.ptg", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchRunFolder folder(ScratchRunFolder::WithoutAssets);
+        fs::create_directory("img");
+        WriteBmp("img/mapchip.bmp", 400, 40, MapTileColour);
+        fs::create_directory("outside");
+        WriteBmp("outside/foreign.bmp", 640, 480, Grey);
+        const std::string foreign = folder.Read("outside/foreign.bmp");
+        headless::Enable();
+        headless::LogCalls(true);
+        headless::SetCallHook([&c, &folder](const std::string& call) {
+            if (!c.swapped || call != "LoadImageFile(" + std::string(c.swapped) + ")") return;
+            if (c.symlink)
+                fs::create_symlink(folder.path + "/outside/foreign.bmp", "swap");
+            else
+                fs::copy_file("outside/foreign.bmp", "swap");
+            fs::rename("swap", c.swapped);
+        });
+        ASSERT_EQ(StartLibrary(), 0);
+        SelectDrawTarget(-2);
+        LoadAssetCatalogue();
+        ComposeBackgroundPictures();
+        headless::SetCallHook(nullptr);
+
+        const bool backgroundSwapped = c.swapped && std::string(c.swapped) == "tmp_bg.ptg";
+        const bool whiteSwapped = c.swapped && std::string(c.swapped) == "tmp_ws.ptg";
+        EXPECT_EQ(AssetCatalogue.BackgroundImage == -1, backgroundSwapped);
+        EXPECT_EQ(AssetCatalogue.WhiteScreenImage == -1, whiteSwapped);
+        if (!backgroundSwapped) {
+            EXPECT_EQ(headless::ImagePixel(AssetCatalogue.BackgroundImage, 0, 0) & 0xFFFFFF, MapTileColour(80, 0));
+        }
+        if (!whiteSwapped) {
+            EXPECT_EQ(headless::ImagePixel(AssetCatalogue.WhiteScreenImage, 320, 240) & 0xFFFFFF, 0xFFFFFFu);
+        }
+        RemoveTemporaryPictures();
+        EndLibrary();
+        for (const char* name : {"tmp_bg.ptg", "tmp_ws.ptg"}) {
+            const bool swapped = c.swapped && std::string(c.swapped) == name;
+            EXPECT_EQ(fs::exists(fs::symlink_status(name)), swapped) << name;
+            if (swapped) {
+                EXPECT_EQ(fs::is_symlink(name), c.symlink) << name;
+                EXPECT_EQ(folder.Read(name), foreign) << name;
+            }
+        }
+        EXPECT_EQ(folder.Read("outside/foreign.bmp"), foreign);
+    }
+}
+
 // The start-up's composition over a map sheet of ten solid tiles.
 class ComposedPictures : public ::testing::Test {
 protected:
