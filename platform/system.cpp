@@ -150,6 +150,19 @@ static void SayNoDisplay() {
 
 using namespace plat;
 
+void OpenStandardDescriptors() {
+    // open() takes the lowest free descriptor: each call fills one gap below
+    // 3, and the first one above 2 shows there is none left.
+    for (;;) {
+        const int fd = open("/dev/null", O_RDWR);
+        if (fd < 0) return;
+        if (fd > 2) {
+            close(fd);
+            return;
+        }
+    }
+}
+
 int SetWindowIconResource(int resourceId) {
     if (Logging()) Log("SetWindowIconResource(%d)", resourceId);
     Req.iconId = resourceId;

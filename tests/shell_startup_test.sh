@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, in copies of the run folder: the data files it
 # creates, its temporary pictures, Esc held and a closed window as ways out,
-# a second copy refused, and missing pictures and sounds.
+# a second copy refused, missing pictures and sounds, and a start with the
+# standard descriptors closed.
 # Usage: shell_startup_test.sh <run dir> <build dir>
 set -uo pipefail
-RUN_DIR=$1
-BUILD_DIR=$2
+RUN_DIR=$(cd "$1" && pwd)
+BUILD_DIR=$(cd "$2" && pwd)
 source "$(dirname "$0")/support/checks.sh"
 checks_begin shell 1024x768x24
 
@@ -85,5 +86,32 @@ hold_esc "$WIN"
 [ "$STATUS" = 0 ] || fail "missing assets: exit status $STATUS"
 check_data_files "$C" "missing assets"
 check_no_temp_files "$C" "missing assets"
+
+# Once a copy was started in the background (GAME_PID): its window, and it
+# runs (both temporary pictures and the score file).
+started() {  # label, folder
+    WIN=$(x_window '^TREAT FEVER$') || fail "$1: no window"
+    wait_running "$2" || fail "$1: not running"
+}
+esc_ends_it() {  # label
+    hold_esc "$WIN"
+    [ "$STATUS" = 0 ] || fail "$1: Esc held: exit status $STATUS"
+}
+
+# 4. Standard input, output and error closed, as some launchers leave them,
+# and no sound device: ALSA with a device that cannot open, whose library
+# then writes its complaint to descriptor 2. The game runs and ends as ever,
+# and leaves no lock held: a second start runs too.
+D=$(copy_run_folder closed)
+(cd "$D" && exec env SDL_AUDIODRIVER=alsa AUDIODEV=tf-no-such-device ./treatfever <&- >&- 2>&-) &
+GAME_PID=$!
+started "closed descriptors" "$D"
+esc_ends_it "closed descriptors"
+check_data_files "$D" "closed descriptors"
+check_no_temp_files "$D" "closed descriptors"
+(cd "$D" && exec ./treatfever >"$D.out" 2>"$D.err") &
+GAME_PID=$!
+started "after closed descriptors" "$D"
+esc_ends_it "after closed descriptors"
 
 checks_end "all shell start-up checks passed"
