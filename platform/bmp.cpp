@@ -16,11 +16,11 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -49,10 +49,31 @@ BmpFile::~BmpFile() { Close(); }
 void BmpFile::Close() {
     if (decoded_) SDL_FreeSurface(decoded_);
     decoded_ = nullptr;
-    if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+    bytes_.reset();
     data_ = nullptr;
-    size_ = 0;
+    size_ = end_ = 0;
+    checkIndices_ = leaveToSdl_ = false;
 }
+
+namespace {
+
+// n bytes from offset 0, or fewer where the file ends first.
+size_t ReadFrom0(int fd, uint8_t* to, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = pread(fd, to + got, n - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+// The longest headers with a whole palette: all that Parse reads before
+// the pixels.
+constexpr size_t HeadBytes = 14 + 124 + 256 * 4;
+
+}  // namespace
 
 bool BmpFile::Open(const char* path) {
     Close();
@@ -62,17 +83,31 @@ bool BmpFile::Open(const char* path) {
     if (fd < 0) return false;
     struct stat st{};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 26;
-    void* map = regular ? mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
-                        : MAP_FAILED;
+    const bool ok = regular && Read(fd, static_cast<size_t>(st.st_size));
     close(fd);
-    if (map == MAP_FAILED) return false;
-    data_ = static_cast<const uint8_t*>(map);
-    size_ = static_cast<size_t>(st.st_size);
-    if (!Parse()) {
-        Close();
+    if (!ok) Close();
+    return ok;
+}
+
+// The headers checked against the size fstat gave, then the file read up to
+// the end of its pixels. A file that shrank in between reads short, one
+// rewritten in between starts with other headers: either is no picture.
+bool BmpFile::Read(int fd, size_t fileSize) {
+    uint8_t head[HeadBytes];
+    const size_t headSize = std::min(fileSize, HeadBytes);
+    if (ReadFrom0(fd, head, headSize) != headSize) return false;
+    data_ = head;
+    size_ = fileSize;
+    if (!Parse()) return false;
+    const size_t want = std::max(end_, headSize);
+    if (want > MaxPictureFileBytes) return false;
+    bytes_ = std::make_unique_for_overwrite<uint8_t[]>(want);
+    data_ = bytes_.get();
+    size_ = want;
+    if (ReadFrom0(fd, bytes_.get(), want) != want || std::memcmp(bytes_.get(), head, headSize) != 0)
         return false;
-    }
-    return true;
+    if (checkIndices_ && !PaletteIndicesValid()) return false;
+    return !leaveToSdl_ || DecodeWithSdl();
 }
 
 bool BmpFile::Parse() {
@@ -119,7 +154,8 @@ bool BmpFile::Parse() {
     const int storedBits = bpp_ == 15 ? 16 : bpp_;
     stride_ = ((size_t(w_) * size_t(storedBits) + 31) / 32) * 4;
     const size_t lastRow = bpp_ < 8 ? (size_t(w_) * size_t(bpp_) + 7) / 8 : stride_;
-    if (pixels_ + (size_t(h_) - 1) * stride_ + lastRow > size_) return false;
+    end_ = pixels_ + (size_t(h_) - 1) * stride_ + lastRow;
+    if (end_ > size_) return false;
 
     if (bpp_ <= 8) {
         // SDL reads up to 256 entries (more is taken as 256, none as all);
@@ -132,8 +168,10 @@ bool BmpFile::Parse() {
             const uint8_t* e = d + headersEnd + size_t(i) * entry;
             palette_[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
         }
-        // A pixel beyond a short palette makes SDL refuse the picture.
-        return colours_ >= (1 << bpp_) || PaletteIndicesValid();
+        // A pixel beyond a short palette makes SDL refuse the picture: Read
+        // looks once the pixels are read.
+        checkIndices_ = colours_ < (1 << bpp_);
+        return true;
     }
     if (bpp_ == 24) return true;
 
@@ -152,7 +190,8 @@ bool BmpFile::Parse() {
     // SDL takes only the layouts it names (and a default for no masks).
     const uint32_t format = SDL_MasksToPixelFormatEnum(storedBits, r, g, b, a);
     if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
-    if (format == SDL_PIXELFORMAT_ARGB2101010) return DecodeWithSdl();
+    leaveToSdl_ = format == SDL_PIXELFORMAT_ARGB2101010;
+    if (leaveToSdl_) return true;
     int depth = 0;
     if (!SDL_PixelFormatEnumToMasks(format, &depth, &r, &g, &b, &a)) return false;
     const uint32_t masks[3] = {r, g, b};
@@ -178,7 +217,8 @@ bool BmpFile::PaletteIndicesValid() const {
     return true;
 }
 
-// The formats we leave to SDL, read from the mapping once the checks passed.
+// The formats we leave to SDL, decoded from the bytes read once the checks
+// passed.
 bool BmpFile::DecodeWithSdl() {
     SDL_RWops* rw = SDL_RWFromConstMem(data_, static_cast<int>(std::min<size_t>(size_, INT_MAX)));
     if (!rw) return false;

@@ -1,13 +1,18 @@
 // Internal to platform/: BMP files read for the image table (images.cpp).
-// The file is mapped once and its headers checked before anything is
-// allocated: a header whose picture the file cannot hold, or an RLE
-// picture, is no picture.
+// The headers are read and checked before anything is allocated: a header
+// whose picture the file cannot hold, or an RLE picture, is no picture. Only
+// then is the file read into memory, up to the end of its pixels: a file cut
+// short meanwhile is no picture either, and nothing is mapped that could
+// vanish under the decode.
 // Rows are then decoded straight into the caller's buffers as XRGB8888,
 // the same pixels SDL_LoadBMP and a conversion to SDL_PIXELFORMAT_RGB888
 // give.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "platform/state.h"
 
 struct SDL_Surface;
 
@@ -20,9 +25,11 @@ public:
     BmpFile(const BmpFile&) = delete;
     BmpFile& operator=(const BmpFile&) = delete;
 
-    // Maps the regular file at path and checks it: false, with nothing kept,
-    // when it is missing, not a regular file, RLE-compressed, or no BMP
-    // whose picture (at most MaxImageSide a side) lies whole in the file.
+    // Reads the regular file at path and checks it: false, with nothing
+    // kept, when it is missing, not a regular file, RLE-compressed, no BMP
+    // whose picture (at most MaxImageSide a side) lies whole in the file, a
+    // file whose pixels end beyond MaxPictureFileBytes, or a file that no
+    // longer holds them (or other headers) when it is read.
     bool Open(const char* path);
     int Width() const { return w_; }
     int Height() const { return h_; }
@@ -30,14 +37,23 @@ public:
     // must lie inside the picture.
     void ReadSpan(int y, int x0, int n, uint32_t* out) const;
 
+    // Any picture within MaxImageSide at 32 bits, with room for its headers
+    // and palette: what Open may hold in memory while a picture is read.
+    static constexpr size_t MaxPictureFileBytes = size_t(MaxImageSide) * MaxImageSide * 4 + 64 * 1024;
+
 private:
+    bool Read(int fd, size_t fileSize);
     bool Parse();
     bool PaletteIndicesValid() const;
     bool DecodeWithSdl();
     void Close();
 
-    const uint8_t* data_ = nullptr;   // the mapped file
-    size_t size_ = 0;
+    std::unique_ptr<uint8_t[]> bytes_;   // the file up to the end of its pixels
+    const uint8_t* data_ = nullptr;      // the bytes Parse and ReadSpan read
+    size_t size_ = 0;                    // how many of them Parse may count on
+    size_t end_ = 0;                     // where the last stored row ends
+    bool checkIndices_ = false;          // paletted with a short palette
+    bool leaveToSdl_ = false;            // 10-bit channels
     int w_ = 0, h_ = 0;
     bool topDown_ = false;
     int bpp_ = 0;

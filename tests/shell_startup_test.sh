@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, in copies of the run folder: the data files it
 # creates, its temporary pictures, Esc held and a closed window as ways out,
-# a second copy refused, missing pictures and sounds, and a start with the
-# standard descriptors closed.
+# a second copy refused, missing pictures and sounds, a start with the
+# standard descriptors closed, and pictures cut short while they are read.
 # Usage: shell_startup_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
@@ -14,7 +14,7 @@ checks_begin shell 1024x768x24
 copy_run_folder() {
     local dir=$WORK/$1
     mkdir -p "$dir/data"
-    cp -r "$RUN_DIR/img" "$RUN_DIR/sound" "$RUN_DIR/treatfever" "$dir/"
+    cp -rL "$RUN_DIR/img" "$RUN_DIR/sound" "$RUN_DIR/treatfever" "$dir/"
     echo "$dir"
 }
 
@@ -113,5 +113,25 @@ check_no_temp_files "$D" "closed descriptors"
 GAME_PID=$!
 started "after closed descriptors" "$D"
 esc_ends_it "after closed descriptors"
+
+# 5. A picture cut short while the game reads it, as when new pictures are
+# copied in while it starts: tests/shims/cut_after_fstat.cpp cuts the file
+# right after the game took its size. The picture counts as missing; the
+# game plays, and Esc ends it.
+# A preloaded library comes before a sanitizer's runtime; tell it that is meant.
+CUT=(LD_PRELOAD="$BUILD_DIR/libcut_after_fstat.so"
+     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+for row in "img/howtoplay1.bmp 1000" "img/mapchip.bmp 0"; do
+    read -r picture keep <<<"$row"
+    label="cut $picture to $keep bytes"
+    E=$(copy_run_folder "cut-$(basename "$picture" .bmp)")
+    (cd "$E" && exec env "${CUT[@]}" TF_CUT_FILE="/$picture" TF_CUT_TO="$keep" ./treatfever >"$E.out" 2>"$E.err") &
+    GAME_PID=$!
+    started "$label" "$E"
+    x_screen_lit "$GAME_PID" 10 || fail "$label: nothing shown"
+    esc_ends_it "$label"
+    [ "$(stat -c %s "$E/$picture")" = "$keep" ] || fail "$label: the file was not cut"
+    check_no_temp_files "$E" "$label"
+done
 
 checks_end "all shell start-up checks passed"
