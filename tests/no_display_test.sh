@@ -150,10 +150,12 @@ lock_file_is() {  # name in /tmp, "<mode> <user id>"
 # an ssh shell) in the same run folder, in either order: the second is
 # refused, so that the two never save over each other's high scores. The
 # runtime folder lies in the private /tmp, where the copies can reach it.
+# Each order in a fresh run folder, where no picture of the last one stands
+# (a copy in a private /tmp cannot name its folder to remove them).
 mkdir -m 700 "$T/runtime"
-S=$(run_folder same)
-cp "$GAME" "$S/"
 for order in "with without" "without with"; do
+    S=$(run_folder "same-${order// /-}")
+    cp "$GAME" "$S/"
     n=0
     for copy in $order; do
         setting=(-u XDG_RUNTIME_DIR)
