@@ -1,12 +1,11 @@
 // Internal to platform/: BMP files read for the image table (images.cpp).
 // The headers are read and checked before anything is allocated: a header
-// whose picture the file cannot hold, or an RLE picture, is no picture. Only
-// then is the file read into memory, up to the end of its pixels: a file cut
-// short meanwhile is no picture either, and nothing is mapped that could
-// vanish under the decode.
-// Rows are then decoded straight into the caller's buffers as XRGB8888,
-// the same pixels SDL_LoadBMP and a conversion to SDL_PIXELFORMAT_RGB888
-// give.
+// whose picture the file cannot hold, or an RLE picture, is no picture.
+// Rows are then read a band at a time and decoded straight into the
+// caller's buffers as XRGB8888, the same pixels SDL_LoadBMP and a conversion
+// to SDL_PIXELFORMAT_RGB888 give. The file is read, never mapped: one cut
+// short meanwhile fails the read of its rows, where a mapping would end the
+// process with SIGBUS.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,33 +24,38 @@ public:
     BmpFile(const BmpFile&) = delete;
     BmpFile& operator=(const BmpFile&) = delete;
 
-    // Reads the regular file at path and checks it: false, with nothing
-    // kept, when it is missing, not a regular file, RLE-compressed, no BMP
-    // whose picture (at most MaxImageSide a side) lies whole in the file, a
-    // file whose pixels end beyond MaxPictureFileBytes, or a file that no
-    // longer holds them (or other headers) when it is read.
+    // Opens the regular file at path and checks it: false, with nothing
+    // kept, when it is missing, not a regular file, RLE-compressed, or no
+    // BMP whose picture (at most MaxImageSide a side) lies whole in the
+    // file. The file stays open for ReadSpan until the BmpFile goes.
     bool Open(const char* path);
     int Width() const { return w_; }
     int Height() const { return h_; }
     // Pixels x0 .. x0+n-1 of picture row y (0 = top) into out; the span
-    // must lie inside the picture.
-    void ReadSpan(int y, int x0, int n, uint32_t* out) const;
+    // must lie inside the picture. False when the file no longer holds the
+    // row (it was cut short since Open): the picture is then no picture.
+    bool ReadSpan(int y, int x0, int n, uint32_t* out);
 
-    // Any picture within MaxImageSide at 32 bits, with room for its headers
-    // and palette: what Open may hold in memory while a picture is read.
+    // What SDL may be given whole for the pictures it decodes: any picture
+    // within MaxImageSide at 32 bits, with room for its headers and palette.
     static constexpr size_t MaxPictureFileBytes = size_t(MaxImageSide) * MaxImageSide * 4 + 64 * 1024;
 
 private:
-    bool Read(int fd, size_t fileSize);
+    bool Check(size_t fileSize);
     bool Parse();
-    bool PaletteIndicesValid() const;
-    bool DecodeWithSdl();
+    const uint8_t* Row(int stored);
+    bool PaletteIndicesValid();
+    bool DecodeWithSdl(size_t size);
     void Close();
 
-    std::unique_ptr<uint8_t[]> bytes_;   // the file up to the end of its pixels
-    const uint8_t* data_ = nullptr;      // the bytes Parse and ReadSpan read
-    size_t size_ = 0;                    // how many of them Parse may count on
+    int fd_ = -1;
+    const uint8_t* data_ = nullptr;      // the headers, while Parse reads them
+    size_t size_ = 0;                    // the file's size as Open found it
+    std::unique_ptr<uint8_t[]> band_;    // stored rows bandFirst_ ..
+    int bandFirst_ = 0, bandRows_ = 0;
+    std::unique_ptr<uint8_t[]> bytes_;   // the file, for SDL to decode
     size_t end_ = 0;                     // where the last stored row ends
+    size_t lastRow_ = 0;                 // the bytes of it that are read
     bool checkIndices_ = false;          // paletted with a short palette
     bool leaveToSdl_ = false;            // 10-bit channels
     int w_ = 0, h_ = 0;

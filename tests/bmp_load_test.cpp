@@ -550,6 +550,15 @@ TEST_F(CutWhileReadTest, CountsAsMissingUnlessItsPixelsAreWhole) {
             EXPECT_EQ(image.handle, -1);
             EXPECT_EQ(tiles.handle, -1);
             EXPECT_EQ(tile, -1);
+            // No image half read is kept: the next one takes the handle
+            // after the last one made.
+            const int before = CreateBlankImage(1, 1, 0);
+            Cut(bytes, keep, [] { return LoadImageFile("cut.bmp", 0); });
+            Cut(bytes, keep, [] {
+                int sheet[4];
+                return LoadImageTiles("cut.bmp", 4, 2, 2, 2, 2, sheet, 0);
+            });
+            EXPECT_EQ(CreateBlankImage(1, 1, 0), before + 1);
             continue;
         }
         ASSERT_GE(image.handle, 0);
