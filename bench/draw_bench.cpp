@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/headless.h"
+#include "platform/probe.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -119,6 +120,7 @@ void BM_PresentWindow(benchmark::State& state) {
         PumpMessages();
     }
     EndLibrary();
+    unlink(probe::TmpInstanceLockPath().c_str());   // the title's own, ours alone
 }
 
 }  // namespace

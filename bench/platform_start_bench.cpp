@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/headless.h"
+#include "platform/probe.h"
 #include "platform/system.h"
 #include "tests/support/child_run.h"
 #include "tests/support/run_folder.h"
@@ -68,6 +69,8 @@ void BM_StartLibraryNoSoundDevice(benchmark::State& state) {
         state.SetIterationTime(t->start);
         end += t->end;
     }
+    SetMainWindowTitle(title.c_str());
+    unlink(probe::TmpInstanceLockPath().c_str());   // the children's, the title ours alone
     state.counters["end_ms"] = end * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartLibraryNoSoundDevice)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -16,11 +16,11 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -49,30 +49,96 @@ BmpFile::~BmpFile() { Close(); }
 void BmpFile::Close() {
     if (decoded_) SDL_FreeSurface(decoded_);
     decoded_ = nullptr;
-    if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    bytes_.reset();
+    band_.reset();
+    bandFirst_ = bandRows_ = 0;
     data_ = nullptr;
-    size_ = 0;
+    size_ = end_ = 0;
+    checkIndices_ = leaveToSdl_ = false;
 }
+
+namespace {
+
+// n bytes from offset at, or fewer where the file ends first.
+size_t ReadAt(int fd, uint8_t* to, size_t n, size_t at) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = pread(fd, to + got, n - got, static_cast<off_t>(at + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+// The longest headers with a whole palette: all that Parse reads before
+// the pixels.
+constexpr size_t HeadBytes = 14 + 124 + 256 * 4;
+
+// The most bytes of stored rows read at once: at least two rows of the
+// widest picture, few enough to stay in the cache.
+constexpr size_t BandBytes = 64 * 1024;
+
+}  // namespace
 
 bool BmpFile::Open(const char* path) {
     Close();
     if (!path) return false;
     // Non-blocking: a FIFO named like a picture must not hang the open.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    fd_ = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return false;
     struct stat st{};
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 26;
-    void* map = regular ? mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
-                        : MAP_FAILED;
-    close(fd);
-    if (map == MAP_FAILED) return false;
-    data_ = static_cast<const uint8_t*>(map);
-    size_ = static_cast<size_t>(st.st_size);
-    if (!Parse()) {
-        Close();
+    const bool ok = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 26 &&
+                    Check(static_cast<size_t>(st.st_size));
+    if (!ok) Close();
+    return ok;
+}
+
+// The headers read and checked against the size fstat gave; the pixels are
+// read later, a band of rows at a time (Row). A file that shrank in between
+// reads short there.
+bool BmpFile::Check(size_t fileSize) {
+    uint8_t head[HeadBytes];
+    const size_t headSize = std::min(fileSize, HeadBytes);
+    if (ReadAt(fd_, head, headSize, 0) != headSize) return false;
+    data_ = head;
+    size_ = fileSize;
+    const bool parsed = Parse();
+    data_ = nullptr;
+    if (!parsed) return false;
+    if (checkIndices_ && !PaletteIndicesValid()) return false;
+    if (!leaveToSdl_) return true;
+    // SDL decodes from the whole file up to the end of the pixels, which
+    // must still start with the headers checked.
+    const size_t want = std::max(end_, headSize);
+    if (want > MaxPictureFileBytes) return false;
+    bytes_ = std::make_unique_for_overwrite<uint8_t[]>(want);
+    if (ReadAt(fd_, bytes_.get(), want, 0) != want || std::memcmp(bytes_.get(), head, headSize) != 0)
         return false;
+    return DecodeWithSdl(want);
+}
+
+// Stored row `stored`, from the band of rows last read, or after reading the
+// band around it. The rows are asked for in one direction through the file
+// (from its end backward for a bottom-up picture, read top row first), so a
+// new band reaches on in that direction and each is read once. nullptr when
+// the file no longer holds the band.
+const uint8_t* BmpFile::Row(int stored) {
+    if (stored < bandFirst_ || stored >= bandFirst_ + bandRows_) {
+        const size_t fit = std::max<size_t>(BandBytes / stride_, 1);
+        const int perBand = static_cast<int>(std::min(fit, size_t(h_)));
+        if (!band_) band_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(perBand) * stride_);
+        const bool backward = bandRows_ ? stored < bandFirst_ : !topDown_;
+        const int first = backward ? std::max(0, stored - perBand + 1) : std::min(stored, h_ - perBand);
+        const size_t bytes = size_t(perBand - 1) * stride_ + (first + perBand == h_ ? lastRow_ : stride_);
+        bandRows_ = 0;
+        if (ReadAt(fd_, band_.get(), bytes, pixels_ + size_t(first) * stride_) != bytes) return nullptr;
+        bandFirst_ = first;
+        bandRows_ = perBand;
     }
-    return true;
+    return band_.get() + size_t(stored - bandFirst_) * stride_;
 }
 
 bool BmpFile::Parse() {
@@ -118,8 +184,9 @@ bool BmpFile::Parse() {
     pixels_ = offBits;
     const int storedBits = bpp_ == 15 ? 16 : bpp_;
     stride_ = ((size_t(w_) * size_t(storedBits) + 31) / 32) * 4;
-    const size_t lastRow = bpp_ < 8 ? (size_t(w_) * size_t(bpp_) + 7) / 8 : stride_;
-    if (pixels_ + (size_t(h_) - 1) * stride_ + lastRow > size_) return false;
+    lastRow_ = bpp_ < 8 ? (size_t(w_) * size_t(bpp_) + 7) / 8 : stride_;
+    end_ = pixels_ + (size_t(h_) - 1) * stride_ + lastRow_;
+    if (end_ > size_) return false;
 
     if (bpp_ <= 8) {
         // SDL reads up to 256 entries (more is taken as 256, none as all);
@@ -132,8 +199,10 @@ bool BmpFile::Parse() {
             const uint8_t* e = d + headersEnd + size_t(i) * entry;
             palette_[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
         }
-        // A pixel beyond a short palette makes SDL refuse the picture.
-        return colours_ >= (1 << bpp_) || PaletteIndicesValid();
+        // A pixel beyond a short palette makes SDL refuse the picture: Check
+        // looks through the pixels.
+        checkIndices_ = colours_ < (1 << bpp_);
+        return true;
     }
     if (bpp_ == 24) return true;
 
@@ -152,7 +221,8 @@ bool BmpFile::Parse() {
     // SDL takes only the layouts it names (and a default for no masks).
     const uint32_t format = SDL_MasksToPixelFormatEnum(storedBits, r, g, b, a);
     if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
-    if (format == SDL_PIXELFORMAT_ARGB2101010) return DecodeWithSdl();
+    leaveToSdl_ = format == SDL_PIXELFORMAT_ARGB2101010;
+    if (leaveToSdl_) return true;
     int depth = 0;
     if (!SDL_PixelFormatEnumToMasks(format, &depth, &r, &g, &b, &a)) return false;
     const uint32_t masks[3] = {r, g, b};
@@ -166,9 +236,10 @@ bool BmpFile::Parse() {
     return true;
 }
 
-bool BmpFile::PaletteIndicesValid() const {
+bool BmpFile::PaletteIndicesValid() {
     for (int row = 0; row < h_; ++row) {
-        const uint8_t* p = data_ + pixels_ + size_t(row) * stride_;
+        const uint8_t* p = Row(row);
+        if (!p) return false;
         for (int x = 0; x < w_; ++x) {
             const int bit = x * bpp_;
             const int index = (p[bit >> 3] >> (8 - bpp_ - (bit & 7))) & ((1 << bpp_) - 1);
@@ -178,9 +249,10 @@ bool BmpFile::PaletteIndicesValid() const {
     return true;
 }
 
-// The formats we leave to SDL, read from the mapping once the checks passed.
-bool BmpFile::DecodeWithSdl() {
-    SDL_RWops* rw = SDL_RWFromConstMem(data_, static_cast<int>(std::min<size_t>(size_, INT_MAX)));
+// The formats we leave to SDL, decoded from the file's bytes once the checks
+// passed.
+bool BmpFile::DecodeWithSdl(size_t size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes_.get(), static_cast<int>(std::min<size_t>(size, INT_MAX)));
     if (!rw) return false;
     SDL_Surface* raw = SDL_LoadBMP_RW(rw, 1);
     if (!raw) return false;
@@ -189,15 +261,15 @@ bool BmpFile::DecodeWithSdl() {
     return decoded_ && decoded_->w == w_ && decoded_->h == h_;
 }
 
-void BmpFile::ReadSpan(int y, int x0, int n, uint32_t* out) const {
+bool BmpFile::ReadSpan(int y, int x0, int n, uint32_t* out) {
     if (decoded_) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(decoded_->pixels) +
                                                             size_t(y) * size_t(decoded_->pitch));
         for (int i = 0; i < n; ++i) out[i] = row[x0 + i] & 0x00FFFFFFu;
-        return;
+        return true;
     }
-    const int stored = topDown_ ? y : h_ - 1 - y;
-    const uint8_t* row = data_ + pixels_ + size_t(stored) * stride_;
+    const uint8_t* row = Row(topDown_ ? y : h_ - 1 - y);
+    if (!row) return false;
     switch (bpp_) {
     case 24: {
         const uint8_t* p = row + size_t(x0) * 3;
@@ -209,7 +281,7 @@ void BmpFile::ReadSpan(int y, int x0, int n, uint32_t* out) const {
             out[i] = v & 0x00FFFFFFu;
         }
         for (; i < n; ++i, p += 3) out[i] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        return;
+        return true;
     }
     case 32:
     case 16:
@@ -219,7 +291,7 @@ void BmpFile::ReadSpan(int y, int x0, int n, uint32_t* out) const {
         if (bpp_ == 32 && channel_[0].mask == 0x00FF0000u && channel_[1].mask == 0x0000FF00u &&
             channel_[2].mask == 0x000000FFu) {
             for (int i = 0; i < n; ++i, p += 4) out[i] = Le32(p) & 0x00FFFFFFu;
-            return;
+            return true;
         }
         for (int i = 0; i < n; ++i, p += bytes) {
             const uint32_t v = bytes == 4 ? Le32(p) : Le16(p);
@@ -230,18 +302,18 @@ void BmpFile::ReadSpan(int y, int x0, int n, uint32_t* out) const {
             if (rgb565_) c[1] = (((v >> 5) & 63u) << 2) + ((v >> 5) & 63u) / 24;
             out[i] = c[0] << 16 | c[1] << 8 | c[2];
         }
-        return;
+        return true;
     }
     case 8:
         for (int i = 0; i < n; ++i) out[i] = palette_[row[x0 + i]];
-        return;
+        return true;
     default: {
         const int mask = (1 << bpp_) - 1;
         for (int i = 0; i < n; ++i) {
             const int bit = (x0 + i) * bpp_;
             out[i] = palette_[(row[bit >> 3] >> (8 - bpp_ - (bit & 7))) & mask];
         }
-        return;
+        return true;
     }
     }
 }

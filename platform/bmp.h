@@ -1,13 +1,17 @@
 // Internal to platform/: BMP files read for the image table (images.cpp).
-// The file is mapped once and its headers checked before anything is
-// allocated: a header whose picture the file cannot hold, or an RLE
-// picture, is no picture.
-// Rows are then decoded straight into the caller's buffers as XRGB8888,
-// the same pixels SDL_LoadBMP and a conversion to SDL_PIXELFORMAT_RGB888
-// give.
+// The headers are read and checked before anything is allocated: a header
+// whose picture the file cannot hold, or an RLE picture, is no picture.
+// Rows are then read a band at a time and decoded straight into the
+// caller's buffers as XRGB8888, the same pixels SDL_LoadBMP and a conversion
+// to SDL_PIXELFORMAT_RGB888 give. The file is read, never mapped: one cut
+// short meanwhile fails the read of its rows, where a mapping would end the
+// process with SIGBUS.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "platform/state.h"
 
 struct SDL_Surface;
 
@@ -20,24 +24,40 @@ public:
     BmpFile(const BmpFile&) = delete;
     BmpFile& operator=(const BmpFile&) = delete;
 
-    // Maps the regular file at path and checks it: false, with nothing kept,
-    // when it is missing, not a regular file, RLE-compressed, or no BMP
-    // whose picture (at most MaxImageSide a side) lies whole in the file.
+    // Opens the regular file at path and checks it: false, with nothing
+    // kept, when it is missing, not a regular file, RLE-compressed, or no
+    // BMP whose picture (at most MaxImageSide a side) lies whole in the
+    // file. The file stays open for ReadSpan until the BmpFile goes.
     bool Open(const char* path);
     int Width() const { return w_; }
     int Height() const { return h_; }
     // Pixels x0 .. x0+n-1 of picture row y (0 = top) into out; the span
-    // must lie inside the picture.
-    void ReadSpan(int y, int x0, int n, uint32_t* out) const;
+    // must lie inside the picture. False when the file no longer holds the
+    // row (it was cut short since Open): the picture is then no picture.
+    bool ReadSpan(int y, int x0, int n, uint32_t* out);
+
+    // What SDL may be given whole for the pictures it decodes: any picture
+    // within MaxImageSide at 32 bits, with room for its headers and palette.
+    static constexpr size_t MaxPictureFileBytes = size_t(MaxImageSide) * MaxImageSide * 4 + 64 * 1024;
 
 private:
+    bool Check(size_t fileSize);
     bool Parse();
-    bool PaletteIndicesValid() const;
-    bool DecodeWithSdl();
+    const uint8_t* Row(int stored);
+    bool PaletteIndicesValid();
+    bool DecodeWithSdl(size_t size);
     void Close();
 
-    const uint8_t* data_ = nullptr;   // the mapped file
-    size_t size_ = 0;
+    int fd_ = -1;
+    const uint8_t* data_ = nullptr;      // the headers, while Parse reads them
+    size_t size_ = 0;                    // the file's size as Open found it
+    std::unique_ptr<uint8_t[]> band_;    // stored rows bandFirst_ ..
+    int bandFirst_ = 0, bandRows_ = 0;
+    std::unique_ptr<uint8_t[]> bytes_;   // the file, for SDL to decode
+    size_t end_ = 0;                     // where the last stored row ends
+    size_t lastRow_ = 0;                 // the bytes of it that are read
+    bool checkIndices_ = false;          // paletted with a short palette
+    bool leaveToSdl_ = false;            // 10-bit channels
     int w_ = 0, h_ = 0;
     bool topDown_ = false;
     int bpp_ = 0;

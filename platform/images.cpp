@@ -54,7 +54,11 @@ int LoadImageFile(const char* path, int flags) {
     const int w = bmp.Width(), h = bmp.Height();
     const int handle = NewImage(w, h, false);
     uint32_t* px = Images[static_cast<size_t>(handle)].px.get();
-    for (int y = 0; y < h; ++y) bmp.ReadSpan(y, 0, w, px + static_cast<size_t>(y) * static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y)
+        if (!bmp.ReadSpan(y, 0, w, px + static_cast<size_t>(y) * static_cast<size_t>(w))) {
+            Images.pop_back();   // cut short while read: no picture
+            return -1;
+        }
     return handle;
 }
 
@@ -82,8 +86,11 @@ int LoadImageTiles(const char* path, int tiles, int columns, int rows, int tileW
     for (int y = 0; y < sheetRows; ++y) {
         const size_t tileRow = static_cast<size_t>(y % tileHeight) * static_cast<size_t>(tileWidth);
         for (int c = 0, k = y / tileHeight * columns; c < columns && k < tiles; ++c, ++k)
-            bmp.ReadSpan(y, c * tileWidth, tileWidth,
-                         Images[static_cast<size_t>(first + k)].px.get() + tileRow);
+            if (!bmp.ReadSpan(y, c * tileWidth, tileWidth,
+                              Images[static_cast<size_t>(first + k)].px.get() + tileRow)) {
+                Images.resize(static_cast<size_t>(first));   // cut short while read: no tiles
+                return -1;
+            }
     }
     for (int k = 0; k < tiles; ++k) handles[k] = first + k;
     return 0;

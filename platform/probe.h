@@ -3,6 +3,7 @@
 // right after every PresentFrame, in the real window and headless alike, so
 // a tool can time-stamp the frames a person would see.
 #pragma once
+#include <string>
 
 namespace probe {
 
@@ -16,5 +17,11 @@ void SetPresentProbe(PresentProbe fn);
 // "surface" (SDL's window surface, no OpenGL), "renderer <SDL driver name>",
 // "headless", or "" while no window is open.
 const char* PresentPath();
+
+// The per-user lock file in /tmp that StartLibrary takes for the window
+// title now set. The platform tests hold it to stand for a running copy; the
+// tools and benchmarks that start the platform under titles of their own
+// remove it when they are done, as the game never does.
+std::string TmpInstanceLockPath();
 
 }  // namespace probe

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "platform/headless.h"
+#include "platform/probe.h"
 #include "platform/state.h"
 #include "platform/system.h"
 
@@ -29,43 +29,67 @@ Requests Req;
 bool Started = false;
 std::mt19937 Rng{1};
 static bool SdlUp = false;
-static int LockFd = -1;
+static int LockFds[2] = {-1, -1};
 static std::chrono::steady_clock::time_point StartTime = std::chrono::steady_clock::now();
 
 static void DropInstanceLock() {
-    if (LockFd >= 0) close(LockFd);
-    LockFd = -1;
+    for (int& fd : LockFds) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
 }
 
-// StartLibrary's check for a running copy, one per window title and user: an
-// exclusive lock on a file named after the title in $XDG_RUNTIME_DIR (only
-// when absolute, as the XDG rules ask), else in /tmp with the user's id in
-// the name. A lock file owned by another user is passed over like one we
-// cannot open: another user must not decide whether we run. O_CLOEXEC keeps
-// a child process from inheriting the lock; O_NOFOLLOW keeps a planted
-// symbolic link from making us create or lock another file.
-static bool TakeInstanceLock() {
+// The window title as a file name: letters, digits, '-', '_' and '.' kept,
+// anything else as '_'.
+static std::string LockName() {
     std::string name;
     for (char c : Req.title) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                            c == '-' || c == '_' || c == '.';
         name += plain ? c : '_';
     }
-    const uid_t user = geteuid();
-    std::vector<std::string> paths;
+    return name;
+}
+
+static std::string TmpLockPath() {
+    return "/tmp/" + LockName() + "-" + std::to_string(geteuid()) + ".lock";
+}
+
+// A lock file opened (created 0600 when missing), or -1 when it cannot be
+// opened or another user owns it: another user must not decide whether we
+// run. O_CLOEXEC keeps a child process from inheriting the lock; O_NOFOLLOW
+// keeps a planted symbolic link from making us create or lock another file.
+static int OpenLockFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid()) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// StartLibrary's check for a running copy, one per window title and user.
+// Every copy locks /tmp/<title>-<user id>.lock, whatever its environment
+// says, so that a copy started without $XDG_RUNTIME_DIR (from cron, su or an
+// ssh shell) still meets one started with it. It also locks <title>.lock in
+// $XDG_RUNTIME_DIR when that is absolute (as the XDG rules ask), which a copy
+// with a /tmp of its own (a service's private /tmp) still shares. Either one
+// held by another copy refuses the start. The /tmp one is taken first by
+// every copy, so that of two copies starting at once one always runs. A file
+// passed over by OpenLockFile is no lock; with neither the game starts
+// unlocked.
+static bool TakeInstanceLock() {
+    std::string paths[2] = {TmpLockPath(), ""};
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') paths.push_back(std::string(runtime) + "/" + name + ".lock");
-    paths.push_back("/tmp/" + name + "-" + std::to_string(user) + ".lock");
-    for (const std::string& path : paths) {
-        LockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        struct stat st {};
-        if (LockFd >= 0 && fstat(LockFd, &st) == 0 && st.st_uid == user) break;
-        DropInstanceLock();
+    if (runtime && runtime[0] == '/') paths[1] = std::string(runtime) + "/" + LockName() + ".lock";
+    for (int i = 0; i < 2; ++i) {
+        if (paths[i].empty()) continue;
+        LockFds[i] = OpenLockFile(paths[i]);
+        if (LockFds[i] >= 0 && flock(LockFds[i], LOCK_EX | LOCK_NB) != 0) {
+            DropInstanceLock();
+            return false;
+        }
     }
-    if (LockFd < 0) return true;   // nowhere to keep a lock: start anyway
-    if (flock(LockFd, LOCK_EX | LOCK_NB) == 0) return true;
-    DropInstanceLock();
-    return false;
+    return true;
 }
 
 // SIGINT, SIGTERM, a hang-up (the terminal went away) and SIGQUIT all take
@@ -159,6 +183,21 @@ static void SayNoDisplay() {
 }  // namespace plat
 
 using namespace plat;
+
+void OpenStandardDescriptors() {
+    // open() takes the lowest free descriptor: each call fills one gap below
+    // 3, and the first one above 2 shows there is none left.
+    for (;;) {
+        const int fd = open("/dev/null", O_RDWR);
+        if (fd < 0) return;
+        if (fd > 2) {
+            close(fd);
+            return;
+        }
+    }
+}
+
+std::string probe::TmpInstanceLockPath() { return TmpLockPath(); }
 
 int SetWindowIconResource(int resourceId) {
     if (Logging()) Log("SetWindowIconResource(%d)", resourceId);

@@ -5,6 +5,12 @@
 #pragma once
 #include <cstdint>
 
+// Called by GameMain before anything else, window and headless alike: opens
+// /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no
+// file or connection opened later takes its place (a library's error line
+// written to "stderr" would otherwise go into it).
+void OpenStandardDescriptors();
+
 // Called by GameMain before StartLibrary. Only records the request.
 int SetWindowIconResource(int resourceId);      // 101: the game's own 32x32 icon
 int SetMainWindowTitle(const char* title);      // also names the single-instance lock

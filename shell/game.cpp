@@ -12,6 +12,7 @@
 #include "shell/settings.h"
 
 int32_t GameMain(void*, void*, const char*, int) {
+    OpenStandardDescriptors();
     SetWindowIconResource(101);
     SetMainWindowTitle("TREAT FEVER");
     LoadSettings();

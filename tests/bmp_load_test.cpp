@@ -1,8 +1,10 @@
 // Pictures as LoadImageFile and LoadImageTiles read them: every BMP layout
 // we decode gives the pixels SDL_LoadBMP plus a conversion to RGB888 gives
-// (built here byte by byte, and every generated picture of the game), and a
+// (built here byte by byte, and every generated picture of the game), a
 // header whose picture the file cannot hold, or an RLE picture, is refused
-// before anything is allocated, by us or by SDL.
+// before anything is allocated, by us or by SDL, and a file cut short while
+// it is read is refused too (tests/shims/cut_after_fstat.cpp, linked in,
+// cuts it).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -476,6 +478,94 @@ TEST_F(ImpossibleHeaderTest, NonFilesAreRefusedAtOnce) {
     EXPECT_EQ(LoadImageFile(nullptr, 0), -1);
     EXPECT_EQ(LoadImageTiles(nullptr, 1, 1, 1, 1, 1, &tile, 0), -1);
     EXPECT_EQ(tile, -1);
+}
+
+// ---- a file cut short while it is read ------------------------------------------
+
+// cut.bmp loaded while the linked-in fstat cuts it to `keep` bytes right after
+// the loader took its size, as when new pictures are copied into img/ while
+// the game starts.
+class CutWhileReadTest : public BmpTest {
+protected:
+    void TearDown() override {
+        Disarm();
+        BmpTest::TearDown();
+    }
+    static void Disarm() {
+        unsetenv("TF_CUT_FILE");
+        unsetenv("TF_CUT_TO");
+    }
+    // What a load gives, and the file's size after it (the cut happened).
+    struct Load {
+        int handle;
+        off_t sizeAfter;
+    };
+    template <typename Loader>
+    Load Cut(const std::string& bytes, size_t keep, Loader load) {
+        WriteFile("cut.bmp", bytes);
+        setenv("TF_CUT_FILE", "/cut.bmp", 1);
+        setenv("TF_CUT_TO", std::to_string(keep).c_str(), 1);
+        const int handle = load();
+        Disarm();
+        struct stat st{};
+        EXPECT_EQ(stat("cut.bmp", &st), 0);
+        return {handle, st.st_size};
+    }
+};
+
+TEST_F(CutWhileReadTest, CountsAsMissingUnlessItsPixelsAreWhole) {
+    struct Case {
+        const char* name;
+        Layout layout;
+        long keep;          // bytes kept; negative: the file's size less that many
+        size_t after = 0;   // bytes after the pixels, in the file as written
+        bool loads = false;
+    } cases[] = {
+        {"nothing left", {"24-bit", 40, 24, BiRgb, {}, 0, 67, 33}, 0},
+        {"the info header cut", {"24-bit", 40, 24, BiRgb, {}, 0, 67, 33}, 30},
+        {"the headers whole, no pixels", {"24-bit", 40, 24, BiRgb, {}, 0, 67, 33}, 54},
+        {"the last byte gone", {"24-bit", 40, 24, BiRgb, {}, 0, 67, 33}, -1},
+        {"top-down, half the rows gone", {"24-bit", 40, 24, BiRgb, {}, 0, 67, -33}, -(16 * 204)},
+        {"core header, the last row gone", {"24-bit core", 12, 24, BiRgb, {}, 0, 9, 5}, -28},
+        {"short palette, the last row gone", {"8-bit short", 40, 8, BiRgb, {}, 100, 31, 7, 100}, -32},
+        {"1-bit, a pixel byte of the last row gone", {"1-bit", 40, 1, BiRgb, {}, 0, 70, 3}, -4},
+        {"10-bit fields for SDL, the last byte gone",
+         {"10-bit", 56, 32, BiBitfields, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}}, -1},
+        {"only the bytes after the pixels gone", {"24-bit", 40, 24, BiRgb, {}, 0, 67, 33}, -100, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Build(c.layout) + std::string(c.after, '\x5A');
+        const size_t keep = c.keep < 0 ? bytes.size() - size_t(-c.keep) : size_t(c.keep);
+        WriteFile("whole.bmp", bytes);
+        const Picture sdl = ReadWithSdl("whole.bmp");
+        ASSERT_TRUE(sdl.ok) << "not a picture before the cut";
+
+        const Load image = Cut(bytes, keep, [] { return LoadImageFile("cut.bmp", 0); });
+        EXPECT_EQ(image.sizeAfter, off_t(keep)) << "the file was not cut";
+        int tile = 7;
+        const Load tiles = Cut(bytes, keep, [&tile] { return LoadImageTiles("cut.bmp", 1, 1, 1, 1, 1, &tile, 0); });
+        EXPECT_EQ(tiles.sizeAfter, off_t(keep)) << "the file was not cut";
+        if (!c.loads) {
+            EXPECT_EQ(image.handle, -1);
+            EXPECT_EQ(tiles.handle, -1);
+            EXPECT_EQ(tile, -1);
+            // No image half read is kept: the next one takes the handle
+            // after the last one made.
+            const int before = CreateBlankImage(1, 1, 0);
+            Cut(bytes, keep, [] { return LoadImageFile("cut.bmp", 0); });
+            Cut(bytes, keep, [] {
+                int sheet[4];
+                return LoadImageTiles("cut.bmp", 4, 2, 2, 2, 2, sheet, 0);
+            });
+            EXPECT_EQ(CreateBlankImage(1, 1, 0), before + 1);
+            continue;
+        }
+        ASSERT_GE(image.handle, 0);
+        ExpectSame(sdl, image.handle, 0, 0, sdl.w, sdl.h, c.name);
+        ASSERT_EQ(tiles.handle, 0);
+        ExpectSame(sdl, tile, 0, 0, 1, 1, c.name);
+    }
 }
 
 }  // namespace

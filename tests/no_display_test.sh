@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The real program when it cannot run: without a display it fails at once
 # with one line on stderr and writes nothing more; a second copy says the
-# game is already running. The single-instance lock: in $XDG_RUNTIME_DIR
-# when that is an absolute path, else one per user in /tmp, where another
-# user's lock file neither stops the game nor lets it run twice. Every case
-# that reaches /tmp gets a private /tmp, so that no lock file is left in the
-# real one.
+# game is already running. The single-instance lock: one per user in /tmp,
+# whatever $XDG_RUNTIME_DIR says, and one in $XDG_RUNTIME_DIR as well when
+# that is an absolute path; another user's lock file neither stops the game
+# nor lets it run twice. The rows that look at or plant lock files in /tmp
+# get a private /tmp for that.
 # Usage: no_display_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
@@ -145,6 +145,37 @@ lock_file_is() {  # name in /tmp, "<mode> <user id>"
     got=$(stat -c '%a %u' "$T/$1" 2>/dev/null)
     [ "$got" = "$2" ] || fail "/tmp/$1 is '$got', expected mode and owner '$2'"
 }
+
+# A copy started with $XDG_RUNTIME_DIR and one without it (from cron, su or
+# an ssh shell) in the same run folder, in either order: the second is
+# refused, so that the two never save over each other's high scores. The
+# runtime folder lies in the private /tmp, where the copies can reach it.
+# Each order in a fresh run folder, where no picture of the last one stands
+# (a copy in a private /tmp cannot name its folder to remove them).
+mkdir -m 700 "$T/runtime"
+for order in "with without" "without with"; do
+    S=$(run_folder "same-${order// /-}")
+    cp "$GAME" "$S/"
+    n=0
+    for copy in $order; do
+        setting=(-u XDG_RUNTIME_DIR)
+        [ "$copy" = with ] && setting=(XDG_RUNTIME_DIR=/tmp/runtime)
+        (cd "$S" && exec "${IN_TMP[@]}" "$T" env "${setting[@]}" ./treatfever 2>"$WORK/same-$copy.err") &
+        PIDS+=($!)
+        n=$((n + 1))
+        if [ $n = 1 ]; then
+            wait_running "$S" || fail "$copy first: did not run: $(cat "$WORK/same-$copy.err")"
+            continue
+        fi
+        wait_exit "${PIDS[-1]}"
+        unset 'PIDS[-1]'
+        [ "$STATUS" = 255 ] && grep -q "already running" "$WORK/same-$copy.err" ||
+            fail "$copy second: exit status $STATUS, expected 255 and the one line: $(cat "$WORK/same-$copy.err")"
+    done
+    lock_end_all "$order"
+done
+[ -f "$T/runtime/TREAT_FEVER.lock" ] || fail "no lock file in the runtime folder"
+rm -f "$T/TREAT_FEVER-0.lock"   # the rows below see it made afresh
 
 # Without $XDG_RUNTIME_DIR, or with a relative one (invalid by the XDG rules;
 # it would put the lock in the run folder): one lock per user in /tmp.

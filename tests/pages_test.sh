@@ -4,34 +4,23 @@
 # Checks the exit code, the high-score file and the pages on screen; leaves
 # its screenshots in <build dir>/pages_shots.
 # Usage: pages_test.sh <run dir> <build dir>
-set -euo pipefail
+set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
 BUILD_DIR=$(cd "$2" && pwd)
 SHOTS=$BUILD_DIR/pages_shots
+source "$(dirname "$0")/support/checks.sh"
+checks_begin pages 640x480x24
 rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-source "$(dirname "$0")/support/xvfb.sh"
-
-WORK=$(mktemp -d)
-GAME_PID=""
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-    xvfb_stop
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+mkdir -p "$SHOTS" || give_up "cannot make $SHOTS"
 
 # A copy of the run folder with a known table.
-cp -r "$RUN_DIR"/. "$WORK"/
+cp -r "$RUN_DIR"/. "$WORK"/ || give_up "cannot copy the run folder"
 rm -f "$WORK"/data/* "$WORK"/tmp_*.ptg
 printf '[score]\r\n1st=120\r\n2nd=45\r\n3rd=0' > "$WORK/data/score.psf"
 
-xvfb_start 640x480x24 || fail "Xvfb did not start"
-
-(cd "$WORK" && exec ./treatfever) &
+(cd "$WORK" && exec ./treatfever >"$WORK/game.out" 2>"$WORK/game.err") &
 GAME_PID=$!
-WID=$(x_window '^TREAT FEVER$') || fail "no game window"
+WID=$(x_window '^TREAT FEVER$') || give_up "no game window"
 xdotool windowfocus "$WID" 2>/dev/null || true
 
 # A short hold: a menu move locks for 16 passes, and a longer hold moves twice.
@@ -68,10 +57,9 @@ press z; sleep 1.5
 shot menu_after_howtoplay
 press Escape 0.3
 
-for _ in $(seq 100); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-rc=0; wait "$GAME_PID" || rc=$?
-GAME_PID=""
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+wait_exit "$GAME_PID"
+GAME_PID=
+[ "$STATUS" = 0 ] || fail "exit status $STATUS"
 [ ! -e "$WORK/tmp_bg.ptg" ] && [ ! -e "$WORK/tmp_ws.ptg" ] || fail "temporary pictures left behind"
 
 # The screens differ where they must, and each how-to-play page shows its
@@ -85,4 +73,4 @@ for page in 1 2; do
     n=$(differing "howtoplay$page" "$WORK/img/howtoplay$page.bmp" 640x360+0+70)
     [ "$n" = "0" ] || fail "how-to-play page $page: $n pixels differ from its picture"
 done
-echo "pages under Xvfb: ok"
+checks_end "pages under Xvfb: ok"

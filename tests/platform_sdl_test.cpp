@@ -21,6 +21,7 @@
 
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/probe.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -63,6 +64,62 @@ TEST_F(SdlTest, SecondCopyIsRefusedWhileTheLockIsHeld) {
     EndLibrary();
     EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     close(other);
+}
+
+// Every copy locks the per-user file in /tmp, and the one in $XDG_RUNTIME_DIR
+// too when that is absolute: a copy started with the variable and one
+// without it (from cron, su, an ssh shell) never run at once.
+TEST_F(SdlTest, EitherLockHeldByAnotherCopyRefusesTheStart) {
+    const std::string tmpLock = probe::TmpInstanceLockPath();
+    const std::string runtimeLock = folder.path + "/" + title + ".lock";
+    struct Case {
+        const char* name;
+        const char* runtime;   // XDG_RUNTIME_DIR: nullptr unset, "" the scratch folder
+        bool tmpHeld, runtimeHeld;
+        int result;
+    } cases[] = {
+        {"set, the /tmp lock held", "", true, false, -1},
+        {"set, its own lock held", "", false, true, -1},
+        {"unset, the /tmp lock held", nullptr, true, false, -1},
+        {"relative, the /tmp lock held", "runtime", true, false, -1},
+        {"set, nothing held", "", false, false, 0},
+        {"unset, nothing held", nullptr, false, false, 0},
+    };
+    // Another copy's hold: a lock of its own open file.
+    auto hold = [](const std::string& path) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0) << path;
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << path;
+        return fd;
+    };
+    auto heldElsewhere = [](const std::string& path) {
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        close(fd);
+        return held;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.runtime)
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", *c.runtime ? c.runtime : folder.path.c_str(), 1);
+        const int tmpFd = c.tmpHeld ? hold(tmpLock) : -1;
+        const int runtimeFd = c.runtimeHeld ? hold(runtimeLock) : -1;
+        EXPECT_EQ(StartLibrary(), c.result);
+        if (c.result == 0) {
+            EXPECT_TRUE(heldElsewhere(tmpLock)) << "the /tmp lock is not held";
+            if (c.runtime && *c.runtime == '\0') {
+                EXPECT_TRUE(heldElsewhere(runtimeLock)) << "its own lock is not held";
+            }
+        }
+        EndLibrary();
+        for (int fd : {tmpFd, runtimeFd})
+            if (fd >= 0) close(fd);
+        EXPECT_FALSE(heldElsewhere(tmpLock)) << "still held after the end";
+        EXPECT_FALSE(heldElsewhere(runtimeLock)) << "still held after the end";
+    }
 }
 
 TEST_F(SdlTest, CloseStaysAndLostFocusWaitsForItsReturn) {

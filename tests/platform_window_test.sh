@@ -8,6 +8,7 @@ PROBE=$BUILD/window_probe
 source "$(dirname "$0")/support/checks.sh"
 checks_begin window 640x480x24
 TITLE="TF window test $$"
+remove_tmp_lock "$TITLE"
 
 # wait_for <file> <regex>: up to 10 s for a line matching the regex.
 wait_for() {

@@ -25,6 +25,8 @@ NO_SURFACE=(LD_PRELOAD="$BUILD/libno_window_surface.so"
 source "$(dirname "$0")/support/checks.sh"
 checks_begin present 1600x960x24
 TITLE="TF present test $$"
+remove_tmp_lock "$TITLE"
+remove_tmp_lock "$TITLE rows"
 unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 
 wait_for() {   # <file> <regex>: up to 10 s for a matching line

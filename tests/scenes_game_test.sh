@@ -5,60 +5,49 @@
 # temporary file is left; screenshots of the menu, the ready text, a play
 # frame and the results go to $SCENES_SHOTS (default <build dir>/scenes_shots).
 # Usage: scenes_game_test.sh <run dir> <build dir>
-set -u
-run_dir=$(realpath "$1")
-build_dir=$(realpath "$2")
-shots=${SCENES_SHOTS:-$build_dir/scenes_shots}
-mkdir -p "$shots"
-source "$(dirname "$0")/support/xvfb.sh"
+set -uo pipefail
+RUN_DIR=$(realpath "$1")
+BUILD_DIR=$(realpath "$2")
+SHOTS=${SCENES_SHOTS:-$BUILD_DIR/scenes_shots}
+source "$(dirname "$0")/support/checks.sh"
+checks_begin scenes 640x480x24
+mkdir -p "$SHOTS" || give_up "cannot make $SHOTS"
 
-work=$(mktemp -d /tmp/treatfever-scenes-XXXXXX)
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-cp -r "$run_dir/img" "$run_dir/sound" "$run_dir/treatfever" "$work/" || fail "cannot copy the run folder"
-mkdir -p "$work/data"
+GAME=$WORK/game
+mkdir -p "$GAME/data"
+cp -r "$RUN_DIR/img" "$RUN_DIR/sound" "$RUN_DIR/treatfever" "$GAME/" || give_up "cannot copy the run folder"
 # Scores below any round's: whatever the round scores takes 1st place.
-printf '[score]\r\n1st=-1\r\n2nd=-2\r\n3rd=-3' > "$work/data/score.psf"
+printf '[score]\r\n1st=-1\r\n2nd=-2\r\n3rd=-3' > "$GAME/data/score.psf"
 
-# A display of our own, the size of the game's screen.
-xvfb_start 640x480x24 || fail "Xvfb did not start"
+(cd "$GAME" && exec ./treatfever >"$WORK/game.out" 2>"$WORK/game.err") &
+GAME_PID=$!
 
-(cd "$work" && SDL_AUDIODRIVER=dummy exec ./treatfever) &
-game_pid=$!
+WID=$(x_window '^TREAT FEVER$') || give_up "no game window"
+xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 
-wid=$(x_window '^TREAT FEVER$') || fail "no game window"
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-
-alive() { kill -0 "$game_pid" 2>/dev/null; }
-shot() { import -window root "$shots/$1.png" 2>/dev/null; }
+alive() { kill -0 "$GAME_PID" 2>/dev/null; }
+shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
 # Colour of one pixel of the screen, and of one pixel of a picture file.
 screen_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 file_pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 
 # The menu background shows at (630, 300) on the menu and the results screen;
 # the play field's right border stands there during a round.
-back_pixel=$(file_pixel "$work/img/menu_back.bmp" 630 300)
-[ -n "$back_pixel" ] || fail "cannot read img/menu_back.bmp"
+back_pixel=$(file_pixel "$GAME/img/menu_back.bmp" 630 300)
+[ -n "$back_pixel" ] || give_up "cannot read img/menu_back.bmp"
 # Waits up to $2 seconds until the pixel at (630, 300) is (or, with "!", is
 # not) $1.
 wait_pixel() {
     local want=$1 limit=$2 negate=${3:-}
     for _ in $(seq $((limit * 5))); do
-        alive || fail "the game ended early"
+        alive || give_up "the game ended early"
         local p
         p=$(screen_pixel 630 300)
         if [ -z "$negate" ] && [ "$p" = "$want" ]; then return 0; fi
         if [ -n "$negate" ] && [ -n "$p" ] && [ "$p" != "$want" ]; then return 0; fi
         sleep 0.2
     done
-    fail "timed out waiting for pixel $negate$want at (630, 300)"
+    give_up "timed out waiting for pixel $negate$want at (630, 300)"
 }
 
 # Logo: Z ends its hold.
@@ -81,8 +70,8 @@ deadline=$((SECONDS + 400))
 steps=(Right Down Left Up)
 n=0
 while [ "$(screen_pixel 630 300)" != "$back_pixel" ]; do
-    alive || fail "the game ended during the round"
-    [ $SECONDS -lt $deadline ] || fail "the round did not end"
+    alive || give_up "the game ended during the round"
+    [ $SECONDS -lt $deadline ] || give_up "the round did not end"
     x_hold "${steps[$((n % 4))]}" 0.6
     n=$((n + 1))
 done
@@ -97,21 +86,18 @@ sleep 0.5
 shot menu_again
 x_hold Escape 0.3
 
-for _ in $(seq 50); do alive || break; sleep 0.1; done
-alive && fail "the game did not end after Esc"
-wait "$game_pid"
-code=$?
-game_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+wait_exit "$GAME_PID" 5
+GAME_PID=
+[ "$STATUS" = 0 ] || fail "Esc: exit status $STATUS"
 
-scores=$(cat "$work/data/score.psf")
+scores=$(cat "$GAME/data/score.psf")
 echo "score file: $(printf '%s' "$scores" | tr '\r\n' '  ')"
 printf '%s' "$scores" | od -c | head -n 3
 [[ "$scores" =~ ^\[score\]$'\r\n'1st=([0-9]+)$'\r\n'2nd=-1$'\r\n'3rd=-2$ ]] \
     || fail "data/score.psf does not hold the round's score in 1st place"
 echo "round score: ${BASH_REMATCH[1]}"
-for f in tmp_bg.ptg tmp_ws.ptg; do [ -e "$work/$f" ] && fail "$f left behind"; done
-left=$(cd "$work" && find . -path ./img -prune -o -path ./sound -prune \
+for f in tmp_bg.ptg tmp_ws.ptg; do [ -e "$GAME/$f" ] && fail "$f left behind"; done
+left=$(cd "$GAME" && find . -path ./img -prune -o -path ./sound -prune \
     -o -type f -print | sort | tr '\n' ' ')
 [ "$left" = "./data/init.ini ./data/score.psf ./treatfever " ] || fail "unexpected files: $left"
-echo "PASS"
+checks_end "the whole game under Xvfb: ok"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, in copies of the run folder: the data files it
 # creates, its temporary pictures, Esc held and a closed window as ways out,
-# a second copy refused, and missing pictures and sounds.
+# a second copy refused, missing pictures and sounds, a start with the
+# standard descriptors closed, and pictures cut short while they are read.
 # Usage: shell_startup_test.sh <run dir> <build dir>
 set -uo pipefail
-RUN_DIR=$1
-BUILD_DIR=$2
+RUN_DIR=$(cd "$1" && pwd)
+BUILD_DIR=$(cd "$2" && pwd)
 source "$(dirname "$0")/support/checks.sh"
 checks_begin shell 1024x768x24
 
@@ -13,7 +14,7 @@ checks_begin shell 1024x768x24
 copy_run_folder() {
     local dir=$WORK/$1
     mkdir -p "$dir/data"
-    cp -r "$RUN_DIR/img" "$RUN_DIR/sound" "$RUN_DIR/treatfever" "$dir/"
+    cp -rL "$RUN_DIR/img" "$RUN_DIR/sound" "$RUN_DIR/treatfever" "$dir/"
     echo "$dir"
 }
 
@@ -85,5 +86,52 @@ hold_esc "$WIN"
 [ "$STATUS" = 0 ] || fail "missing assets: exit status $STATUS"
 check_data_files "$C" "missing assets"
 check_no_temp_files "$C" "missing assets"
+
+# Once a copy was started in the background (GAME_PID): its window, and it
+# runs (both temporary pictures and the score file).
+started() {  # label, folder
+    WIN=$(x_window '^TREAT FEVER$') || fail "$1: no window"
+    wait_running "$2" || fail "$1: not running"
+}
+esc_ends_it() {  # label
+    hold_esc "$WIN"
+    [ "$STATUS" = 0 ] || fail "$1: Esc held: exit status $STATUS"
+}
+
+# 4. Standard input, output and error closed, as some launchers leave them,
+# and no sound device: ALSA with a device that cannot open, whose library
+# then writes its complaint to descriptor 2. The game runs and ends as ever,
+# and leaves no lock held: a second start runs too.
+D=$(copy_run_folder closed)
+(cd "$D" && exec env SDL_AUDIODRIVER=alsa AUDIODEV=tf-no-such-device ./treatfever <&- >&- 2>&-) &
+GAME_PID=$!
+started "closed descriptors" "$D"
+esc_ends_it "closed descriptors"
+check_data_files "$D" "closed descriptors"
+check_no_temp_files "$D" "closed descriptors"
+(cd "$D" && exec ./treatfever >"$D.out" 2>"$D.err") &
+GAME_PID=$!
+started "after closed descriptors" "$D"
+esc_ends_it "after closed descriptors"
+
+# 5. A picture cut short while the game reads it, as when new pictures are
+# copied in while it starts: tests/shims/cut_after_fstat.cpp cuts the file
+# right after the game took its size. The picture counts as missing; the
+# game plays, and Esc ends it.
+# A preloaded library comes before a sanitizer's runtime; tell it that is meant.
+CUT=(LD_PRELOAD="$BUILD_DIR/libcut_after_fstat.so"
+     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+for row in "img/howtoplay1.bmp 1000" "img/mapchip.bmp 0"; do
+    read -r picture keep <<<"$row"
+    label="cut $picture to $keep bytes"
+    E=$(copy_run_folder "cut-$(basename "$picture" .bmp)")
+    (cd "$E" && exec env "${CUT[@]}" TF_CUT_FILE="/$picture" TF_CUT_TO="$keep" ./treatfever >"$E.out" 2>"$E.err") &
+    GAME_PID=$!
+    started "$label" "$E"
+    x_screen_lit "$GAME_PID" 10 || fail "$label: nothing shown"
+    esc_ends_it "$label"
+    [ "$(stat -c %s "$E/$picture")" = "$keep" ] || fail "$label: the file was not cut"
+    check_no_temp_files "$E" "$label"
+done
 
 checks_end "all shell start-up checks passed"

@@ -2,6 +2,8 @@
 // from the settings, the quit check before the high-score file, a failed
 // platform start, the composed pictures and missing assets.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -183,6 +185,68 @@ TEST(StartupFailure, FailedStartEndsWithMinusOneAndWritesNothing) {
     EXPECT_FALSE(folder.Exists("tmp_bg.ptg"));
     EXPECT_FALSE(folder.Exists("tmp_ws.ptg"));
     headless::FailStart(false);
+}
+
+// What stands at descriptor fd: "closed", "null" (/dev/null) or its device
+// and inode.
+std::string Descriptor(int fd) {
+    struct stat st{}, null{};
+    if (fstat(fd, &st) != 0) return "closed";
+    if (S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev) return "null";
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// The /dev/null descriptors above 2.
+std::string NullsAbove2() {
+    std::string list;
+    for (int fd = 3; fd < 256; ++fd)
+        if (Descriptor(fd) == "null") list += std::to_string(fd) + " ";
+    return list;
+}
+
+// Started with standard descriptors closed, as some launchers leave them:
+// GameMain opens /dev/null on each before anything of its own, so that none
+// of its files or connections takes their place (a library's complaint on
+// "stderr" would go into it), leaves the open ones as they were and keeps no
+// other /dev/null open. Each row in a child of its own, which closes them.
+TEST(StartupDescriptors, ClosedOnesAreOpenedOnDevNullFirst) {
+    const std::vector<int> rows[] = {{0}, {1}, {2}, {1, 2}, {0, 1, 2}, {}};
+    for (const std::vector<int>& closed : rows) {
+        std::string name = "closed:";
+        for (int fd : closed) name += " " + std::to_string(fd);
+        SCOPED_TRACE(name);
+        ScratchRunFolder folder;
+        const ChildOutcome out = RunInChild(
+            [&closed] {
+                std::string want[3];
+                for (int fd = 0; fd < 3; ++fd) want[fd] = Descriptor(fd);
+                const std::string nulls = NullsAbove2();
+                for (int fd : closed) {
+                    close(fd);
+                    want[fd] = "null";
+                }
+                std::string seen;
+                auto look = [&](const char* when) {
+                    for (int fd = 0; fd < 3; ++fd)
+                        if (Descriptor(fd) != want[fd])
+                            seen += std::string(when) + ": " + std::to_string(fd) + " is " + Descriptor(fd) + "; ";
+                    if (NullsAbove2() != nulls) seen += std::string(when) + ": /dev/null also at " + NullsAbove2();
+                };
+                headless::Enable();
+                headless::SetPollHook([&look](int poll, int64_t) {
+                    if (poll != 1) return;   // past the high-score file
+                    look("running");
+                    headless::CloseWindow();
+                });
+                if (RunGame() != 0) seen += "GameMain did not return 0; ";
+                look("after");
+                return seen;
+            },
+            false, 20);
+        ASSERT_TRUE(out.finished) << out.failure;
+        EXPECT_EQ(out.output, "");
+        EXPECT_EQ(folder.Read("data/score.psf"), CreatedScores);
+    }
 }
 
 // Small files of our own, so that these checks do not hang on the generated

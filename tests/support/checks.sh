@@ -11,15 +11,26 @@
 #                             shows what the programs under test printed
 #                             ($WORK/*.out and *.err) and ends
 #   checks_end <what passed>  the summary; exit status 1 after any failure
+#   remove_tmp_lock <title>   the per-user lock file in /tmp that a program
+#                             of this title (a probe's own) takes: removed at
+#                             exit, as the platform never removes it
 # The cleanup kills GAME_PID, OTHER_PID and every pid in PIDS, and the X
-# server.
+# server. Sourcing it runs the script again with a game lock of its own
+# (private_game_lock in xvfb.sh): source it before changing folders or
+# starting anything.
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+private_game_lock "$0" "$@"
 
 WORK=
 GAME_PID=
 OTHER_PID=
 PIDS=()
 FAILS=0
+TMP_LOCKS=()
+
+remove_tmp_lock() {
+    TMP_LOCKS+=("/tmp/${1//[^A-Za-z0-9._-]/_}-$(id -u).lock")
+}
 
 checks_cleanup() {
     local pid
@@ -27,6 +38,7 @@ checks_cleanup() {
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     xvfb_stop
     [ -z "$WORK" ] || rm -rf "$WORK"
+    [ ${#TMP_LOCKS[@]} -eq 0 ] || rm -f "${TMP_LOCKS[@]}"
 }
 
 checks_begin() {

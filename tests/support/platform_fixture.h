@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "platform/probe.h"
 #include "platform/system.h"
 #include "tests/support/run_folder.h"
 
@@ -23,8 +24,10 @@ protected:
     ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
 };
 
-// The instance lock goes to the scratch folder (title.lock there), so that a
-// game running elsewhere on the machine does not count; the window surface
+// The instance lock goes to the scratch folder (title.lock there) and to
+// /tmp under a title of this process alone, so that a game running elsewhere
+// on the machine does not count; the /tmp one is removed at the end (the
+// platform never removes its lock files). The window surface
 // path is what SDL's environment leaves it to choose, and the window is a
 // window.
 class DummySdlPlatformTest : public ::testing::Test {
@@ -43,6 +46,7 @@ protected:
     void TearDown() override {
         EndLibrary();
         unsetenv("SDL_RENDER_DRIVER");
+        unlink(probe::TmpInstanceLockPath().c_str());
     }
     ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
     std::string title;

@@ -6,6 +6,28 @@
 XVFB_PID=
 XVFB_DIR=
 
+# private_game_lock <script> [args...]: runs the script again from the start,
+# once, in a mount namespace of its own in which the game's per-user lock
+# file, /tmp/TREAT_FEVER-<user id>.lock, is a fresh file of this run alone:
+# a game the user plays meanwhile, or another run of the tests, then does not
+# count as the running copy, while the copies this run starts still count
+# for each other. Everything else stays shared. The game takes that lock
+# whatever XDG_RUNTIME_DIR says, so the private XDG_RUNTIME_DIR of
+# xvfb_start cannot keep it apart. Needs root and unshare; elsewhere the
+# script goes on at once with the user's own lock.
+private_game_lock() {
+    [ -z "${TF_PRIVATE_GAME_LOCK:-}" ] && [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null ||
+        return 0
+    local shared own
+    shared=/tmp/TREAT_FEVER-$(id -u).lock
+    [ -f "$shared" ] || (umask 077 && : >"$shared") 2>/dev/null || return 0
+    own=$(mktemp /tmp/treatfever-lock-XXXXXX) || return 0
+    export TF_PRIVATE_GAME_LOCK=1
+    # The mount holds the file once it is bound: its name can go at once.
+    exec unshare --mount --propagation private \
+        sh -c 'mount --bind "$1" "$0"; rm -f "$1"; shift; exec bash "$@"' "$shared" "$own" "$@"
+}
+
 # xvfb_start <WxHxD>: starts Xvfb on a display it picks itself (-displayfd,
 # so no race with other servers on the machine), exports DISPLAY, and waits
 # until the server answers. Also exports a private XDG_RUNTIME_DIR, where the

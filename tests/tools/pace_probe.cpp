@@ -12,9 +12,11 @@
 // stdout.
 // Exit code 0, or 1 when the window cannot open or the round ends.
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/probe.h"
@@ -46,7 +48,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int frames = argc > 2 ? std::atoi(argv[2]) : 600;
-    SetMainWindowTitle("TREAT FEVER pacing probe");
+    // A title of its own, so that probes of other runs never meet; its lock
+    // file goes when it is done.
+    const std::string title = "TREAT FEVER pacing probe " + std::to_string(getpid());
+    SetMainWindowTitle(title.c_str());
     ChangeWindowMode(1);
     if (StartLibrary() != 0) {
         std::fprintf(stderr, "pace_probe: the window did not open\n");
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
     std::printf("present path: %s\n", probe::PresentPath());  // chosen when the window opened
     StopMusicPlayback();
     EndLibrary();
+    unlink(probe::TmpInstanceLockPath().c_str());
 
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) return 1;
