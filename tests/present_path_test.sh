@@ -7,11 +7,9 @@
 # screenshot is the presented picture: in a window, after the window was
 # covered and uncovered, and letterboxed full screen. On the surface path,
 # also after each of a series of presents that change a few rows or none.
-# Xvfb has no window manager: a full-screen window keeps its 640x480 X
-# window while SDL takes the screen's size, so the test moves and sizes it
-# as a window manager would; the picture must then fill the screen at twice
-# its size between two 160-pixel black bars, redrawn by the platform itself
-# and presented again. The redraws are checked with the probe's option
+# Xvfb has no window manager: a full-screen window places and sizes itself
+# on the screen, where the picture must fill it at twice its size between
+# two 160-pixel black bars, drawn once and then presented again. The redraws are checked with the probe's option
 # "still": presented once, then the back buffer cleared, as the game clears
 # it before it handles the messages.
 # Usage: present_path_test.sh <run dir> <build dir>
@@ -94,10 +92,9 @@ check_path() {
   same "$WORK/$label-cover.bmp" "$WORK/$label-cover.png" "$label, uncovered"
   stop_probe
 
-  # Full screen, redrawn at the new size, then presented at it.
+  # Full screen, presented once, then presented again and again.
   for options in fullscreen,still fullscreen; do
     start_probe "$label-${options/,/-}" "$options" "$@"
-    xdotool windowmove "$WIN" 0 0 windowsize "$WIN" 1600 960
     sleep 0.4
     import -window root "$WORK/$label-full.png"
     convert "$WORK/$label-${options/,/-}.bmp" -scale 200% -background black -gravity center -extent 1600x960 \
