@@ -18,7 +18,6 @@
 //   present path the game takes here, 10 rounds.
 // A baseline's programs come from its own folder; a row it has no program for
 // is skipped with a note.
-#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -339,28 +338,6 @@ std::optional<Picture> Capture(Display* d, Window w) {
     return p;
 }
 
-Picture LoadPicture(const std::string& path) {
-    Picture p;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-    if (s) {
-        p.w = s->w;
-        p.h = s->h;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x) p.rgb.push_back(row[x] & 0xffffff);
-        }
-    }
-    SDL_FreeSurface(s);
-    SDL_FreeSurface(loaded);
-    return p;
-}
-
-figures::ScreenPictures ScreenPicturesOf(const Build& b) {
-    const std::string img = b.RunDir() + "/img/";
-    return {LoadPicture(img + "title.bmp"), LoadPicture(img + "hud_score.bmp"), LoadPicture(img + "hud_life.bmp")};
-}
-
 using ScreenTest = bool (*)(const figures::ScreenPictures&, const Picture&);
 
 bool WaitScreen(Display* d, Window w, const figures::ScreenPictures& pictures, ScreenTest shows, int seconds) {
@@ -414,7 +391,7 @@ void EndGame(pid_t pid, Window w, const std::string& closer) {
 // when the round ended before the play window did (worth another try), 2 on
 // anything else.
 int RunSession(Display* d, Build& b, pid_t xvfb, const std::string& closer, std::string* note) {
-    const figures::ScreenPictures pictures = ScreenPicturesOf(b);
+    const figures::ScreenPictures pictures = figures::LoadScreenPictures(b.RunDir());
     ScratchRunFolder folder(ScratchRunFolder::WithAssets, true, b.RunDir());
     const pid_t pid = Start({b.Tool("treatfever")}, nullptr);
     if (pid < 0) {
