@@ -1,5 +1,6 @@
 #include "platform/present_pixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/state.h"
@@ -38,6 +39,16 @@ inline uint32_t Widen(uint32_t c, int bits) {
     return (c << (bits - 8)) | (c >> (16 - bits));
 }
 
+// For each of `of` source lines, the first of `n` target lines whose centre
+// falls on it or past it (n at `of`): target line t shows source line
+// (2t + 1) * of / 2n, so source line s shows in lines first[s] .. first[s + 1] - 1.
+void FirstOf(int n, int of, std::vector<int>* first) {
+    first->assign(static_cast<size_t>(of) + 1, n);
+    for (int t = n - 1; t >= 0; --t) (*first)[static_cast<size_t>((2 * t + 1) * of / (2 * n))] = t;
+    for (int s = of - 1; s >= 0; --s)
+        (*first)[static_cast<size_t>(s)] = std::min((*first)[static_cast<size_t>(s)], (*first)[static_cast<size_t>(s + 1)]);
+}
+
 template <int Bytes>
 inline void Store(uint8_t* to, uint32_t v) {
     std::memcpy(to, &v, Bytes);   // little-endian, as SDL lays packed pixels out here
@@ -60,28 +71,24 @@ bool SurfaceScaler::Prepare(const SurfacePixels& surface) {
     black_ = f.alpha;
     surface_ = surface;
     const Box box = Letterbox(surface.w, surface.h);
-    // The source column of each box column and the first box row of each
-    // source row, kept while the size stays (a window keeps its size for
+    // The tables, kept while the size stays (a window keeps its size for
     // many frames).
     if (box.w != box_.w || column_.empty()) {
         column_.resize(static_cast<size_t>(box.w));
         for (int x = 0; x < box.w; ++x)
             column_[static_cast<size_t>(x)] = static_cast<uint16_t>((2 * x + 1) * ScreenW / (2 * box.w));
+        FirstOf(box.w, ScreenW, &firstColumn_);
     }
-    if (box.h != box_.h || firstRow_.empty()) {
-        firstRow_.assign(ScreenH + 1, box.h);
-        for (int y = box.h - 1; y >= 0; --y) firstRow_[static_cast<size_t>((2 * y + 1) * ScreenH / (2 * box.h))] = y;
-        for (int y = ScreenH - 1; y >= 0; --y)
-            if (firstRow_[static_cast<size_t>(y + 1)] < firstRow_[static_cast<size_t>(y)])
-                firstRow_[static_cast<size_t>(y)] = firstRow_[static_cast<size_t>(y + 1)];
-    }
+    if (box.h != box_.h || firstRow_.empty()) FirstOf(box.h, ScreenH, &firstRow_);
     box_ = box;
     return true;
 }
 
-RowBand SurfaceScaler::TargetRows(RowBand band) const {
-    const int from = firstRow_[static_cast<size_t>(band.y)], to = firstRow_[static_cast<size_t>(band.y + band.h)];
-    return {box_.y + from, to - from};
+Box SurfaceScaler::Target(const Box& source) const {
+    const int x0 = firstColumn_[static_cast<size_t>(source.x)];
+    const int x1 = firstColumn_[static_cast<size_t>(source.x + source.w)];
+    const int y0 = firstRow_[static_cast<size_t>(source.y)], y1 = firstRow_[static_cast<size_t>(source.y + source.h)];
+    return {box_.x + x0, box_.y + y0, x1 - x0, y1 - y0};
 }
 
 void SurfaceScaler::FillBlack(uint8_t* to, int pixels) const {
@@ -93,13 +100,15 @@ void SurfaceScaler::FillBlack(uint8_t* to, int pixels) const {
     for (int x = 0; x < pixels; ++x) std::memcpy(to + x * bytes, &black_, static_cast<size_t>(bytes));
 }
 
-void SurfaceScaler::ScaleRow(const uint32_t* from, uint8_t* to) const {
-    const int w = box_.w;
-    const uint16_t* col = column_.data();
+// Box columns first .. last - 1 of a surface row, from source row `from`,
+// written from `to` on.
+void SurfaceScaler::ScaleSpan(const uint32_t* from, int first, int last, uint8_t* to) const {
+    const int w = last - first;
+    const uint16_t* col = column_.data() + first;
     if (copy_) {
         auto* out = reinterpret_cast<uint32_t*>(to);
-        if (w == ScreenW && black_ == 0) {
-            std::memcpy(out, from, ScreenW * sizeof(uint32_t));
+        if (box_.w == ScreenW && black_ == 0) {
+            std::memcpy(out, from + first, static_cast<size_t>(w) * sizeof(uint32_t));
             return;
         }
         // Four pixels a turn: about a tenth quicker than one.
@@ -135,16 +144,16 @@ void SurfaceScaler::ScaleRow(const uint32_t* from, uint8_t* to) const {
     }
 }
 
-void SurfaceScaler::WriteRow(const uint32_t* row, int y) const {
-    const int from = firstRow_[static_cast<size_t>(y)], to = firstRow_[static_cast<size_t>(y + 1)];
-    if (from == to || box_.w == 0) return;
+void SurfaceScaler::WriteSpan(const uint32_t* row, int y, int x0, int x1) const {
+    const Box t = Target({x0, y, x1 - x0, 1});
+    if (t.w <= 0 || t.h <= 0) return;
     const size_t pitch = static_cast<size_t>(surface_.pitch);
     const size_t bytes = static_cast<size_t>(surface_.layout.bytes);
-    uint8_t* first = static_cast<uint8_t*>(surface_.pixels) + static_cast<size_t>(box_.y + from) * pitch +
-                     static_cast<size_t>(box_.x) * bytes;
-    ScaleRow(row, first);
-    const size_t rowBytes = static_cast<size_t>(box_.w) * bytes;
-    for (int d = from + 1; d < to; ++d) std::memcpy(first + static_cast<size_t>(d - from) * pitch, first, rowBytes);
+    uint8_t* first = static_cast<uint8_t*>(surface_.pixels) + static_cast<size_t>(t.y) * pitch +
+                     static_cast<size_t>(t.x) * bytes;
+    ScaleSpan(row, t.x - box_.x, t.x - box_.x + t.w, first);
+    const size_t spanBytes = static_cast<size_t>(t.w) * bytes;
+    for (int d = 1; d < t.h; ++d) std::memcpy(first + static_cast<size_t>(d) * pitch, first, spanBytes);
 }
 
 void SurfaceScaler::WriteWhole(const uint32_t* frame) const {
@@ -160,24 +169,30 @@ void SurfaceScaler::WriteWhole(const uint32_t* frame) const {
         FillBlack(row, box_.x);
         FillBlack(row + static_cast<size_t>(box_.x + box_.w) * bytes, s.w - box_.x - box_.w);
     }
-    for (int y = 0; y < ScreenH; ++y) WriteRow(frame + y * ScreenW, y);
+    for (int y = 0; y < ScreenH; ++y) WriteSpan(frame + y * ScreenW, y, 0, ScreenW);
 }
 
-int TakeChangedRows(uint32_t* shown, const uint32_t* now, RowBand* bands, int maxBands,
+int TakeChangedRows(uint32_t* shown, const uint32_t* now, Box* bands, int maxBands,
                     const SurfaceScaler* windowSurface) {
     constexpr int Join = 8;   // rows of gap a band may swallow
-    constexpr size_t RowBytes = ScreenW * sizeof(uint32_t);
     int count = 0;
     for (int y = 0; y < ScreenH; ++y) {
         const uint32_t* row = now + y * ScreenW;
-        if (std::memcmp(shown + y * ScreenW, row, RowBytes) == 0) continue;
-        std::memcpy(shown + y * ScreenW, row, RowBytes);
-        if (windowSurface) windowSurface->WriteRow(row, y);
-        RowBand* last = count > 0 ? &bands[count - 1] : nullptr;
+        uint32_t* kept = shown + y * ScreenW;
+        if (std::memcmp(kept, row, ScreenW * sizeof(uint32_t)) == 0) continue;
+        int x0 = 0, x1 = ScreenW;
+        while (kept[x0] == row[x0]) ++x0;
+        while (kept[x1 - 1] == row[x1 - 1]) --x1;
+        std::memcpy(kept + x0, row + x0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+        if (windowSurface) windowSurface->WriteSpan(row, y, x0, x1);
+        Box* last = count > 0 ? &bands[count - 1] : nullptr;
         if (last && (y - (last->y + last->h) <= Join || count == maxBands)) {
+            const int right = std::max(last->x + last->w, x1);
+            last->x = std::min(last->x, x0);
+            last->w = right - last->x;
             last->h = y + 1 - last->y;
         } else {
-            bands[count++] = {y, 1};
+            bands[count++] = {x0, y, x1 - x0, 1};
         }
     }
     return count;

@@ -8,11 +8,7 @@
 
 namespace plat {
 
-// Rows y .. y + h - 1 (of a frame or of a surface).
-struct RowBand {
-    int y, h;
-};
-
+// Columns x .. x + w - 1 of rows y .. y + h - 1, of a frame or a surface.
 struct Box {
     int x, y, w, h;
 };
@@ -40,7 +36,8 @@ struct SurfacePixels {
 // Writes frames into a window surface: nearest-neighbour scaled into
 // Letterbox(w, h), each pixel converted to the surface's layout, black
 // around. The tables for a size are made by Prepare, so a frame allocates
-// nothing. A target row whose source row is the one above's is a copy of it.
+// nothing. A surface row whose source row is the one above's is a copy of
+// it.
 class SurfaceScaler {
 public:
     // Takes the surface the next writes go to. False when its layout is not
@@ -51,16 +48,15 @@ public:
     // The whole frame: the picture and the black around it. Bytes past a
     // row's w pixels are left alone.
     void WriteWhole(const uint32_t* frame) const;
-    // One source row (ScreenW pixels) into the surface rows it covers, only
-    // inside the picture's box; nothing else is touched.
-    void WriteRow(const uint32_t* row, int y) const;
-    // The surface rows that source rows band.y .. band.y + band.h - 1 cover;
-    // h is 0 where a smaller surface shows none of them.
-    RowBand TargetRows(RowBand band) const;
-    const Box& Picture() const { return box_; }
+    // Columns x0 .. x1 - 1 of source row y (row: all ScreenW pixels of it)
+    // into the surface pixels they cover; nothing else is touched.
+    void WriteSpan(const uint32_t* row, int y, int x0, int x1) const;
+    // The surface pixels that a rectangle of the frame covers; w or h is 0
+    // where a smaller surface shows none of its columns or rows.
+    Box Target(const Box& source) const;
 
 private:
-    void ScaleRow(const uint32_t* row, uint8_t* to) const;
+    void ScaleSpan(const uint32_t* row, int first, int last, uint8_t* to) const;
     void FillBlack(uint8_t* to, int pixels) const;
 
     SurfacePixels surface_{};
@@ -68,20 +64,25 @@ private:
     bool copy_ = false;          // XRGB8888: pixels as they are
     uint32_t black_ = 0;
     int shift_[3] = {}, bits_[3] = {};
-    std::vector<uint16_t> column_;   // the source column of each box column
-    std::vector<int> firstRow_;      // the first box row of each source row, and h at ScreenH
+    // The source column of each box column; the first box column of each
+    // source column and the first box row of each source row (and w and h
+    // at ScreenW and ScreenH).
+    std::vector<uint16_t> column_;
+    std::vector<int> firstColumn_, firstRow_;
 };
 
-// Brings `shown` up to `now` and returns the rows that differed, as bands in
-// top-down order. A band swallows a gap of up to 8 unchanged rows before the
-// next changed one (one more rectangle costs more than a few rows sent
-// again), and once maxBands bands are made the last one stretches to the
-// last changed row. Each changed row is copied while it is at hand: into
-// `shown`, and into the window surface through `windowSurface` when given
-// (its rows then as they were for `shown`); the frames are larger than the
-// caches, so a second pass over them would cost a second read from memory.
-// Returns the number of bands; 0 when nothing changed.
-int TakeChangedRows(uint32_t* shown, const uint32_t* now, RowBand* bands, int maxBands,
+// Brings `shown` up to `now` and returns where they differed, as bands in
+// top-down order: in each changed row, the span from its first to its last
+// changed pixel; a band, the rows from one changed row to another and the
+// columns of all their spans. A band swallows a gap of up to 8 unchanged
+// rows before the next changed one (one more rectangle costs more than a
+// few rows sent again), and once maxBands bands are made the last one
+// stretches to the last changed row. Each span is copied while it is at
+// hand: into `shown`, and into the window surface through `windowSurface`
+// when given (the surface then as it was for `shown`); the frames are
+// larger than the caches, so a second pass over them would cost a second
+// read from memory. Returns the number of bands; 0 when nothing changed.
+int TakeChangedRows(uint32_t* shown, const uint32_t* now, Box* bands, int maxBands,
                     const SurfaceScaler* windowSurface = nullptr);
 
 }  // namespace plat

@@ -347,12 +347,12 @@ static bool SendWhole(SDL_Surface* s) {
     return SDL_UpdateWindowSurface(Window) == 0;
 }
 
-// Takes the rows of Back that changed into Shown and shows them. Where the
-// surface holds Shown as last sent, each changed row goes into the rows of
-// the surface it covers in the same pass, and only the rectangles they make
-// are sent; else all of Shown is written and sent.
+// Takes what changed in Back into Shown and shows it. Where the surface
+// holds Shown as last sent, each changed row's changed span goes into the
+// surface pixels it covers in the same pass, and only the rectangles they
+// make are sent; else all of Shown is written and sent.
 static void ShowOnSurface() {
-    RowBand bands[MaxBands];
+    Box bands[MaxBands];
     SDL_Surface* s = LockedSurface();
     if (!s || WholeFrame) {
         TakeChangedRows(Shown, Back, bands, MaxBands);
@@ -361,12 +361,11 @@ static void ShowOnSurface() {
     }
     const int count = TakeChangedRows(Shown, Back, bands, MaxBands, &Scaler);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    const Box& box = Scaler.Picture();
     SDL_Rect rects[MaxBands];
     int sent = 0;
     for (int i = 0; i < count; ++i) {
-        const RowBand rows = Scaler.TargetRows(bands[i]);
-        if (rows.h > 0) rects[sent++] = {box.x, rows.y, box.w, rows.h};
+        const Box t = Scaler.Target(bands[i]);
+        if (t.w > 0 && t.h > 0) rects[sent++] = {t.x, t.y, t.w, t.h};
     }
     if (sent > 0 && SDL_UpdateWindowSurfaceRects(Window, rects, sent) != 0) WholeFrame = true;
 }

@@ -17,7 +17,6 @@ namespace {
 
 using plat::Box;
 using plat::PixelLayout;
-using plat::RowBand;
 using plat::SurfaceScaler;
 
 constexpr int W = 640, H = 480;
@@ -33,20 +32,24 @@ std::vector<uint32_t> Picture() {
     return p;
 }
 
-std::string Describe(const std::vector<RowBand>& bands) {
+std::string Describe(const std::vector<Box>& bands) {
     std::string s;
-    for (const RowBand& b : bands) s += " " + std::to_string(b.y) + "+" + std::to_string(b.h);
+    for (const Box& b : bands)
+        s += " " + std::to_string(b.w) + "x" + std::to_string(b.h) + "+" + std::to_string(b.x) + "+" +
+             std::to_string(b.y);
     return s.empty() ? " none" : s;
 }
 
 // The bands a present sends, and the copies it makes in the same pass: the
 // kept frame becomes the new one, and a window surface (rows a few bytes
-// longer than the frame's) gets exactly the changed rows, nothing else.
-TEST(TakeChangedRows, EveryChangedRowIsInABandAndCopiedNearbyOnesAreJoined) {
+// longer than the frame's) gets exactly each changed row's span, from its
+// first changed pixel to its last, nothing else. An even row changes at
+// columns 0 and 5, an odd one at 600 and 639.
+TEST(TakeChangedRows, EveryChangedSpanIsInABandAndCopiedNearbyOnesAreJoined) {
     struct Case {
         const char* name;
-        std::vector<int> rows;   // rows in which one pixel changes
-        std::vector<RowBand> bands;
+        std::vector<int> rows;   // rows that change
+        std::vector<Box> bands;
     };
     std::vector<int> every20;   // 24 rows: more bands than the cap
     for (int y = 5; y < H; y += 20) every20.push_back(y);
@@ -54,53 +57,57 @@ TEST(TakeChangedRows, EveryChangedRowIsInABandAndCopiedNearbyOnesAreJoined) {
     for (int y = 0; y < H; ++y) allRows.push_back(y);
     std::vector<int> sixteen;   // exactly the cap
     for (int k = 0; k < 16; ++k) sixteen.push_back(10 + 20 * k);
-    std::vector<RowBand> sixteenBands;
-    for (int y : sixteen) sixteenBands.push_back({y, 1});
-    std::vector<RowBand> capped;
-    for (int k = 0; k < 15; ++k) capped.push_back({5 + 20 * k, 1});
-    capped.push_back({305, 161});
+    std::vector<Box> sixteenBands;
+    for (int y : sixteen) sixteenBands.push_back({0, y, 6, 1});
+    std::vector<Box> capped;
+    for (int k = 0; k < 15; ++k) capped.push_back({600, 5 + 20 * k, 40, 1});
+    capped.push_back({600, 305, 40, 161});
     const Case cases[] = {
         {"nothing changed", {}, {}},
-        {"one row", {200}, {{200, 1}}},
-        {"first and last rows", {0, 479}, {{0, 1}, {479, 1}}},
-        {"a block of rows", {230, 231, 232, 233}, {{230, 4}}},
-        {"gaps of 7 and 8 rows joined", {100, 108, 117}, {{100, 18}}},
-        {"a gap of 9 rows not joined", {100, 110}, {{100, 1}, {110, 1}}},
-        {"joined, then a gap too wide", {40, 49, 60}, {{40, 10}, {60, 1}}},
+        {"one row", {200}, {{0, 200, 6, 1}}},
+        {"first and last rows", {0, 479}, {{0, 0, 6, 1}, {600, 479, 40, 1}}},
+        {"a block of rows", {230, 231, 232, 233}, {{0, 230, 640, 4}}},
+        {"two even rows joined", {300, 302}, {{0, 300, 6, 3}}},
+        {"gaps of 7 and 8 rows joined", {100, 108, 117}, {{0, 100, 640, 18}}},
+        {"a gap of 9 rows not joined", {100, 110}, {{0, 100, 6, 1}, {0, 110, 6, 1}}},
+        {"joined, then a gap too wide", {40, 49, 60}, {{0, 40, 640, 10}, {0, 60, 6, 1}}},
         {"16 bands, the cap", sixteen, sixteenBands},
         {"24 rows: the 16th band takes the rest", every20, capped},
-        {"every row", allRows, {{0, 480}}},
+        {"every row", allRows, {{0, 0, 640, 480}}},
     };
     const std::vector<uint32_t> before = Picture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint32_t> now = before;
-        // The first pixel of an even row changes, the last of an odd one.
-        for (int y : c.rows) now[static_cast<size_t>(y * W + (y % 2 ? W - 1 : 0))] ^= 0x010101;
+        std::vector<std::pair<int, int>> spans(H, {0, 0});
+        for (int y : c.rows) {
+            const int first = y % 2 ? 600 : 0, last = y % 2 ? W - 1 : 5;
+            now[static_cast<size_t>(y * W + first)] ^= 0x010101;
+            now[static_cast<size_t>(y * W + last)] ^= 0x010101;
+            spans[static_cast<size_t>(y)] = {first, last + 1};
+        }
         std::vector<uint32_t> shown = before;
         constexpr int Pitch = (W + 3) * 4;
         constexpr uint32_t Untouched = 0xDEADBEEF;
         std::vector<uint32_t> surface(static_cast<size_t>(Pitch / 4 * H), Untouched);
         SurfaceScaler scaler;
         ASSERT_TRUE(scaler.Prepare({surface.data(), W, H, Pitch, Xrgb8888}));
-        RowBand got[16];
+        Box got[16];
         const int count = plat::TakeChangedRows(shown.data(), now.data(), got, 16, &scaler);
         ASSERT_GE(count, 0);
         ASSERT_LE(count, 16);
-        EXPECT_EQ(Describe(std::vector<RowBand>(got, got + count)), Describe(c.bands));
+        EXPECT_EQ(Describe(std::vector<Box>(got, got + count)), Describe(c.bands));
         EXPECT_TRUE(shown == now) << "the kept frame is not the new one";
-        std::vector<int> copied;
         int wrong = 0;
         for (int y = 0; y < H; ++y) {
             const uint32_t* row = surface.data() + y * (Pitch / 4);
-            if (row[0] != Untouched) copied.push_back(y);
+            const auto [first, end] = spans[static_cast<size_t>(y)];
             for (int x = 0; x < Pitch / 4; ++x) {
-                const bool ours = x < W && row[0] != Untouched;
+                const bool ours = x >= first && x < end;
                 wrong += row[x] != (ours ? now[static_cast<size_t>(y * W + x)] : Untouched);
             }
         }
-        EXPECT_EQ(copied, c.rows) << "rows copied into the surface";
-        EXPECT_EQ(wrong, 0) << "surface pixels that are neither a changed row's nor left alone";
+        EXPECT_EQ(wrong, 0) << "surface pixels that are neither a changed span's nor left alone";
     }
 }
 
@@ -161,81 +168,105 @@ TEST(SurfaceScaler, EveryPixelIsItsSourcePixelOrBlack) {
 // from the scaler: column sx of row sy.
 int SourceOf(int at, int length, int of) { return static_cast<int>(std::floor((at + 0.5) * of / length)); }
 
-// A present that changed some rows writes each of them into exactly the
-// surface rows that show it (all of them, each pixel its own source pixel),
-// and nothing else: the poison everywhere else stays, the bars and the
-// padding included. The rectangles it sends are the bands' surface rows.
-// Surfaces at 1x, 2.25x and 4.5x (the picture in 1920x1080 and 3840x2160),
-// at scales with no whole number and smaller than the picture.
-TEST(TakeChangedRows, ChangedRowsLandInExactlyTheirSurfaceRows) {
+// A present writes each changed row's span (first to last changed pixel)
+// into exactly the surface pixels that show it (all of them, each pixel its
+// own source pixel), and nothing else: the poison everywhere else stays, the
+// bars and the padding included. The rectangles it sends are the bands'
+// surface pixels. Surfaces at 1x, 2.25x and 4.5x (the picture in 1920x1080
+// and 3840x2160), at scales with no whole number and smaller than the
+// picture; whole rows and spans at either edge and inside.
+TEST(TakeChangedRows, ChangedSpansLandInExactlyTheirSurfacePixels) {
     struct Size {
         int w, h;
     };
+    struct Change {
+        std::vector<int> rows;
+        int first, end;   // the columns that change in each
+    };
     const Size sizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}, {1001, 751}, {700, 1000}, {333, 250}};
-    const std::vector<int> rowSets[] = {{0}, {479}, {1, 2, 3}, {100, 103, 250, 251, 478}};
+    const Change changes[] = {{{0}, 0, W},          {{479}, 0, W},        {{1, 2, 3}, 0, W},
+                              {{100, 103, 250, 251, 478}, 0, W},            {{7}, 0, 1},
+                              {{8, 9}, 639, 640},    {{200, 230}, 100, 140}, {{33}, 3, 637}};
     const std::vector<uint32_t> before = Picture();
     constexpr uint32_t Poison = 0xdeadbeef;
     constexpr int Padding = 5;
     for (const Size& size : sizes)
-        for (const std::vector<int>& rows : rowSets) {
+        for (const Change& change : changes) {
             SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + ", rows from " +
-                         std::to_string(rows.front()) + ", " + std::to_string(rows.size()) + " changed");
+                         std::to_string(change.rows.front()) + ", columns " + std::to_string(change.first) + " to " +
+                         std::to_string(change.end));
             std::vector<uint32_t> now = before;
             std::vector<bool> changed(H, false);
-            for (int y : rows) {
+            for (int y : change.rows) {
                 changed[static_cast<size_t>(y)] = true;
-                for (int x = 0; x < W; ++x) now[static_cast<size_t>(y * W + x)] ^= 0x030303;
+                for (int x = change.first; x < change.end; ++x) now[static_cast<size_t>(y * W + x)] ^= 0x030303;
             }
             const int stride = size.w + Padding;
             std::vector<uint32_t> surface(static_cast<size_t>(stride) * static_cast<size_t>(size.h), Poison);
             SurfaceScaler scaler;
             ASSERT_TRUE(scaler.Prepare({surface.data(), size.w, size.h, stride * 4, Xrgb8888}));
             std::vector<uint32_t> shown = before;
-            RowBand bands[16];
+            Box bands[16];
             const int count = plat::TakeChangedRows(shown.data(), now.data(), bands, 16, &scaler);
             const Box p = plat::Letterbox(size.w, size.h);
             int wrongPixels = 0, poisoned = 0, written = 0;
-            std::vector<int> rowsWritten;
+            std::vector<std::pair<int, int>> pixelsWritten;
             for (int y = 0; y < size.h; ++y) {
                 const bool inBox = y >= p.y && y < p.y + p.h;
                 const int sy = inBox ? SourceOf(y - p.y, p.h, H) : -1;
-                const bool ours = inBox && changed[static_cast<size_t>(sy)];
-                if (ours) rowsWritten.push_back(y);
                 for (int x = 0; x < stride; ++x) {
                     const uint32_t got = surface[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)];
-                    if (ours && x >= p.x && x < p.x + p.w) {
+                    const int sx = SourceOf(x - p.x, p.w, W);
+                    if (inBox && changed[static_cast<size_t>(sy)] && x >= p.x && x < p.x + p.w && sx >= change.first &&
+                        sx < change.end) {
                         ++written;
-                        wrongPixels += got != now[static_cast<size_t>(sy * W + SourceOf(x - p.x, p.w, W))];
+                        pixelsWritten.push_back({x, y});
+                        wrongPixels += got != now[static_cast<size_t>(sy * W + sx)];
                     } else {
                         poisoned += got != Poison;
                     }
                 }
             }
-            EXPECT_GT(written, 0);
-            EXPECT_EQ(wrongPixels, 0) << "pixels of the changed rows that are not their source pixel";
-            EXPECT_EQ(poisoned, 0) << "pixels written outside the changed rows' surface rows";
-            // The rectangles: from the first surface row of a band's first
-            // row to the last of its last; every row written is in one.
-            std::vector<int> rowsSent;
+            if (p.w >= W) {
+                EXPECT_GT(written, 0);
+            }
+            EXPECT_EQ(wrongPixels, 0) << "pixels of the changed spans that are not their source pixel";
+            EXPECT_EQ(poisoned, 0) << "pixels written outside the changed spans' surface pixels";
+            // The rectangles: from the first surface pixel of a band's first
+            // column and row to the last of its last; every pixel written is
+            // in one.
+            std::vector<Box> sent;
             for (int i = 0; i < count; ++i) {
-                const RowBand t = scaler.TargetRows(bands[i]);
-                int first = -1, last = -1;
-                for (int y = p.y; y < p.y + p.h; ++y) {
-                    const int sy = SourceOf(y - p.y, p.h, H);
-                    if (sy < bands[i].y || sy >= bands[i].y + bands[i].h) continue;
-                    if (first < 0) first = y;
-                    last = y;
+                const Box t = scaler.Target(bands[i]);
+                const Box& b = bands[i];
+                Box want{0, 0, 0, 0};
+                for (int axis = 0; axis < 2; ++axis) {
+                    const int from = axis ? b.y : b.x, to = from + (axis ? b.h : b.w);
+                    const int start = axis ? p.y : p.x, length = axis ? p.h : p.w, of = axis ? H : W;
+                    int first = -1, last = -1;
+                    for (int at = 0; at < length; ++at) {
+                        const int source = SourceOf(at, length, of);
+                        if (source < from || source >= to) continue;
+                        if (first < 0) first = at;
+                        last = at;
+                    }
+                    (axis ? want.y : want.x) = first < 0 ? 0 : start + first;
+                    (axis ? want.h : want.w) = first < 0 ? 0 : last + 1 - first;
                 }
-                if (first < 0) {
-                    EXPECT_EQ(t.h, 0) << "band " << bands[i].y << "+" << bands[i].h << " shows in no row here";
+                const std::string band = Describe({b});
+                if (want.w == 0 || want.h == 0) {
+                    EXPECT_TRUE(t.w == 0 || t.h == 0) << "band" << band << " shows in no pixel here";
                     continue;
                 }
-                EXPECT_EQ(t.y, first) << "band " << bands[i].y << "+" << bands[i].h;
-                EXPECT_EQ(t.h, last + 1 - first) << "band " << bands[i].y << "+" << bands[i].h;
-                for (int y = t.y; y < t.y + t.h; ++y) rowsSent.push_back(y);
+                EXPECT_EQ(Describe({t}), Describe({want})) << "band" << band;
+                sent.push_back(t);
             }
-            for (int y : rowsWritten)
-                EXPECT_TRUE(std::find(rowsSent.begin(), rowsSent.end(), y) != rowsSent.end()) << "row " << y << " not sent";
+            int unsent = 0;
+            for (const auto& [x, y] : pixelsWritten)
+                unsent += std::none_of(sent.begin(), sent.end(), [x = x, y = y](const Box& r) {
+                    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                });
+            EXPECT_EQ(unsent, 0) << "pixels written but in no rectangle sent";
         }
 }
 
@@ -291,7 +322,7 @@ TEST(SurfaceScaler, EveryLayoutGetsEachColourPacked) {
         std::vector<uint32_t> shown = picture, now = picture;
         for (int y : rows)
             std::copy(changed.begin() + y * W, changed.begin() + (y + 1) * W, now.begin() + y * W);
-        RowBand bands[16];
+        Box bands[16];
         plat::TakeChangedRows(shown.data(), now.data(), bands, 16, &scaler);
         int wrong = 0, wrongPadding = 0;
         for (int y = 0; y < SH; ++y) {
