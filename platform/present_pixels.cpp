@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/state.h"
 
@@ -47,6 +50,36 @@ void FirstOf(int n, int of, std::vector<int>* first) {
     for (int t = n - 1; t >= 0; --t) (*first)[static_cast<size_t>((2 * t + 1) * of / (2 * n))] = t;
     for (int s = of - 1; s >= 0; --s)
         (*first)[static_cast<size_t>(s)] = std::min((*first)[static_cast<size_t>(s)], (*first)[static_cast<size_t>(s + 1)]);
+}
+
+// The first column at which rows a and b differ, and one past the last; a
+// play frame's changes lie mostly inside its rows, so four pixels a turn.
+// The rows differ somewhere.
+inline int FirstDifference(const uint32_t* a, const uint32_t* b) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= ScreenW; x += 4) {
+        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xffff;
+        if (differ) return x + __builtin_ctz(differ) / 4;
+    }
+#endif
+    while (a[x] == b[x]) ++x;
+    return x;
+}
+inline int EndOfDifference(const uint32_t* a, const uint32_t* b) {
+    int x = ScreenW;
+#if defined(__SSE2__)
+    for (; x >= 4; x -= 4) {
+        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x - 4)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x - 4)));
+        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xffff;
+        if (differ) return x - 4 + (31 - __builtin_clz(differ)) / 4 + 1;
+    }
+#endif
+    while (a[x - 1] == b[x - 1]) --x;
+    return x;
 }
 
 template <int Bytes>
@@ -180,9 +213,7 @@ int TakeChangedRows(uint32_t* shown, const uint32_t* now, Box* bands, int maxBan
         const uint32_t* row = now + y * ScreenW;
         uint32_t* kept = shown + y * ScreenW;
         if (std::memcmp(kept, row, ScreenW * sizeof(uint32_t)) == 0) continue;
-        int x0 = 0, x1 = ScreenW;
-        while (kept[x0] == row[x0]) ++x0;
-        while (kept[x1 - 1] == row[x1 - 1]) --x1;
+        const int x0 = FirstDifference(kept, row), x1 = EndOfDifference(kept, row);
         std::memcpy(kept + x0, row + x0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
         if (windowSurface) windowSurface->WriteSpan(row, y, x0, x1);
         Box* last = count > 0 ? &bands[count - 1] : nullptr;
