@@ -87,6 +87,34 @@ bool KeyedMatch(const Picture& shot, int x, int y, const Picture& img, Crop crop
     return keyed > 0;
 }
 
+std::optional<Picture> Unletterbox(const Picture& shot) {
+    constexpr int W = 640, H = 480;
+    int bx = 0, by = 0, bw = shot.w, bh = shot.h;
+    if (shot.w * H > shot.h * W) {
+        bw = shot.h * W / H;
+        bx = (shot.w - bw) / 2;
+    } else if (shot.w * H < shot.h * W) {
+        bh = shot.w * H / W;
+        by = (shot.h - bh) / 2;
+    }
+    if (bw < W || bh < H) return std::nullopt;
+    // Under the centre of box pixel i of n, frame pixel (2i + 1) * of / 2n;
+    // the box pixel under the centre of frame pixel i, (2i + 1) * n / 2of.
+    Picture frame{W, H, std::vector<uint32_t>(static_cast<size_t>(W * H))};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            frame.rgb[static_cast<size_t>(y * W + x)] =
+                shot.At(bx + (2 * x + 1) * bw / (2 * W), by + (2 * y + 1) * bh / (2 * H));
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x) {
+            const bool inBox = x >= bx && x < bx + bw && y >= by && y < by + bh;
+            const uint32_t want =
+                inBox ? frame.At((2 * (x - bx) + 1) * W / (2 * bw), (2 * (y - by) + 1) * H / (2 * bh)) : 0;
+            if (shot.At(x, y) != want) return std::nullopt;
+        }
+    return frame;
+}
+
 namespace {
 
 // A full life slot: the right half of hud_life.bmp, slot i of five.

@@ -1,8 +1,9 @@
 // What bench/game_bench.cpp makes of what it reads, kept apart from the
 // processes and the window so that tests/bench_figures_test.cpp can check it:
 // statistics, /proc files, Google Benchmark's console rows, and telling the
-// game's screens apart from the window's pixels. frame_bench reads its own
-// peak memory with StatusField too.
+// game's screens apart from the window's pixels, in a window or letterboxed
+// full screen. frame_bench reads its own peak memory with StatusField too,
+// and tests/tools/screen_check the screens.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -52,10 +53,23 @@ struct Crop {
 // crop has at least one such pixel. False when either rectangle does not fit.
 bool KeyedMatch(const Picture& shot, int x, int y, const Picture& img, Crop crop);
 
+// The 640x480 frame that a screenshot of w x h shows as the game shows it
+// full screen: nearest-neighbour scaled into the largest centred 4:3 box,
+// black around it. None when a pixel around the box is not black, when a
+// pixel in it is not the frame pixel under its centre (the picture cut,
+// shifted or scaled otherwise), or when the box is smaller than the frame.
+std::optional<Picture> Unletterbox(const Picture& shot);
+
+// A BMP file's pixels (tests/tools/screen_check reads screenshots so); an
+// empty picture when it cannot be read.
+Picture LoadPicture(const std::string& path);
+
 // The pictures of the game's run folder that tell its screens apart.
 struct ScreenPictures {
     Picture title, hudScore, hudLife;
 };
+// Those of the run folder runDir (its img/).
+ScreenPictures LoadScreenPictures(const std::string& runDir);
 // The menu shows its title; play shows the HUD's score label and at least
 // one full life slot, which neither the ready blink, the dimmed game over
 // nor the results show.

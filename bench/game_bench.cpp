@@ -4,7 +4,8 @@
 // caller), measures both the same way, the runs of the two interleaved, and
 // prints them side by side.
 //
-//   game_bench [--xvfb-pid <pid>] <build dir> [<baseline build dir>]
+//   game_bench [--xvfb-pid <pid>] [--full-screen <display>=<xvfb pid>]...
+//              <build dir> [<baseline build dir>]
 //
 // - frame_bench (headless play-frame work, drawing over bare blits, a present
 //   in the window, headless start-up): the median of 5 runs; the peak memory
@@ -14,11 +15,14 @@
 // - the real program over 15 s on the menu, then 15 s of a round with nothing
 //   pressed (Z held only to start it): CPU (utime+stime of /proc/<pid>/stat,
 //   % of one core; Xvfb's beside it), peak RSS (VmHWM) and the most threads;
+//   in its window on the display of DISPLAY, then full screen (fullscreen=1)
+//   on each display given with --full-screen (an Xvfb of that size without a
+//   window manager), the builds interleaved display by display; full screen
+//   over the window's CPU against the targets for 1920x1080 and 3840x2160;
 // - start-up to the first picture (startup_probe) against bare_window on the
 //   present path the game takes here, 10 rounds.
 // A baseline's programs come from its own folder; a row it has no program for
 // is skipped with a note.
-#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -35,6 +39,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -63,6 +68,13 @@ constexpr double kMenuCpuMax = 8;
 constexpr double kPlayCpuMax = 6;
 constexpr double kRssMaxMiB = 64;
 constexpr double kStartMaxRatio = 2.5;  // first picture over bare_window's
+// Full screen's targets, by the screen's size: its CPU over the window's on
+// the menu and in play, and its peak memory where it has one.
+struct FullScreenTarget {
+    int w, h;
+    double menuRatio, playRatio, rssMiB;
+};
+constexpr FullScreenTarget kFullScreenTargets[] = {{1920, 1080, 1.5, 1.5, 0}, {3840, 2160, 2, 2.5, 64}};
 
 int64_t NowNs(clockid_t clock) {
     timespec t{};
@@ -157,7 +169,8 @@ struct Build {
     std::vector<std::vector<figures::BenchRow>> benchRuns;
     std::vector<double> periods;
     std::string presentPath;
-    std::optional<Session> session;
+    // One for each screen, in the order of Screens: the window's first.
+    std::vector<std::optional<Session>> sessions;
     std::vector<double> inMain, shown;  // ms from process start
 
     // The mean of the runs' periods: runs of the same length, so the mean
@@ -329,36 +342,32 @@ std::optional<Picture> Capture(Display* d, Window w) {
     if (!image) return std::nullopt;
     Picture p{a.width, a.height, {}};
     p.rgb.reserve(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
-    for (int y = 0; y < a.height; ++y)
+    // A 3840x2160 screen pixel by pixel through XGetPixel takes a while;
+    // the usual 24-bit screen is read as it is.
+    const bool plain = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
+                       image->green_mask == 0xff00 && image->blue_mask == 0xff;
+    for (int y = 0; y < a.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) *
+                                                                              static_cast<size_t>(image->bytes_per_line));
         for (int x = 0; x < a.width; ++x) {
+            if (plain) {
+                p.rgb.push_back(row[x] & 0xffffff);
+                continue;
+            }
             const unsigned long px = XGetPixel(image, x, y);
             p.rgb.push_back(Channel(px, image->red_mask) << 16 | Channel(px, image->green_mask) << 8 |
                             Channel(px, image->blue_mask));
         }
+    }
     XDestroyImage(image);
     return p;
 }
 
-Picture LoadPicture(const std::string& path) {
-    Picture p;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-    if (s) {
-        p.w = s->w;
-        p.h = s->h;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x) p.rgb.push_back(row[x] & 0xffffff);
-        }
-    }
-    SDL_FreeSurface(s);
-    SDL_FreeSurface(loaded);
-    return p;
-}
-
-figures::ScreenPictures ScreenPicturesOf(const Build& b) {
-    const std::string img = b.RunDir() + "/img/";
-    return {LoadPicture(img + "title.bmp"), LoadPicture(img + "hud_score.bmp"), LoadPicture(img + "hud_life.bmp")};
+// The game's frame in the window: as it is in a 640x480 window, scaled back
+// from a full-screen one; none when the window shows no whole frame.
+std::optional<Picture> Frame(Display* d, Window w) {
+    const std::optional<Picture> shot = Capture(d, w);
+    return shot ? figures::Unletterbox(*shot) : std::nullopt;
 }
 
 using ScreenTest = bool (*)(const figures::ScreenPictures&, const Picture&);
@@ -366,8 +375,8 @@ using ScreenTest = bool (*)(const figures::ScreenPictures&, const Picture&);
 bool WaitScreen(Display* d, Window w, const figures::ScreenPictures& pictures, ScreenTest shows, int seconds) {
     for (int64_t end = NowNs(CLOCK_MONOTONIC) + seconds * int64_t{1000000000}; NowNs(CLOCK_MONOTONIC) < end;
          Sleep(0.2)) {
-        const std::optional<Picture> shot = Capture(d, w);
-        if (shot && shows(pictures, *shot)) return true;
+        const std::optional<Picture> frame = Frame(d, w);
+        if (frame && shows(pictures, *frame)) return true;
     }
     return false;
 }
@@ -410,12 +419,31 @@ void EndGame(pid_t pid, Window w, const std::string& closer) {
     GamePid = 0;
 }
 
-// One run of the real program. Fills b.session, or sets *note and returns 1
-// when the round ended before the play window did (worth another try), 2 on
-// anything else.
-int RunSession(Display* d, Build& b, pid_t xvfb, const std::string& closer, std::string* note) {
-    const figures::ScreenPictures pictures = ScreenPicturesOf(b);
+// A display the sessions run on: the window's, or one for full screen.
+struct BenchScreen {
+    std::string display;   // as DISPLAY names it
+    pid_t xvfb = 0;
+    Display* d = nullptr;
+    bool fullScreen = false;
+    int w = 0, h = 0;
+    std::string Label() const {
+        return fullScreen ? "full screen " + std::to_string(w) + "x" + std::to_string(h) : "window";
+    }
+};
+std::vector<BenchScreen> Screens;
+
+// One run of the real program on a screen. Sets *session, or sets *note and
+// returns 1 when the round ended before the play window did (worth another
+// try), 2 on anything else. *sized tells that the full-screen window was
+// not the screen's size and the bench sized it, as a window manager would
+// (a build that does not fill the screen by itself).
+int RunSession(const BenchScreen& screen, const Build& b, const std::string& closer, std::optional<Session>* session,
+               std::string* note, bool* sized) {
+    Display* d = screen.d;
+    const figures::ScreenPictures pictures = figures::LoadScreenPictures(b.RunDir());
     ScratchRunFolder folder(ScratchRunFolder::WithAssets, true, b.RunDir());
+    if (screen.fullScreen) folder.Write("data/init.ini", "[settings]\r\nfullscreen=1\r\ndebugparams=0\r\n");
+    setenv("DISPLAY", screen.display.c_str(), 1);   // for the game, xdotool and the closer
     const pid_t pid = Start({b.Tool("treatfever")}, nullptr);
     if (pid < 0) {
         *note = "the program did not start";
@@ -430,11 +458,22 @@ int RunSession(Display* d, Build& b, pid_t xvfb, const std::string& closer, std:
         return 2;
     };
     if (!w) return fail("the window did not open");
+    // A build that fills the screen does so right after its window shows;
+    // one that does not gets it sized here, after 3 s.
+    *sized = false;
+    for (int i = 0; screen.fullScreen && !*sized; ++i, Sleep(0.05)) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, w, &a) && a.width == screen.w && a.height == screen.h) break;
+        if (i < 60) continue;
+        XMoveResizeWindow(d, w, 0, 0, static_cast<unsigned>(screen.w), static_cast<unsigned>(screen.h));
+        XSync(d, False);
+        *sized = true;
+    }
     if (!WaitScreen(d, w, pictures, figures::IsMenu, 30)) return fail("the menu did not show within 30 s");
     Sleep(1);
     Session s;
-    std::tie(s.menuCpu, s.menuXvfb) = CpuWindow(pid, xvfb, &s.threads);
-    std::optional<Picture> shot = Capture(d, w);
+    std::tie(s.menuCpu, s.menuXvfb) = CpuWindow(pid, screen.xvfb, &s.threads);
+    std::optional<Picture> shot = Frame(d, w);
     if (!shot || !figures::IsMenu(pictures, *shot)) return fail("the menu was gone at the end of its window");
     // Z held from the menu starts a round; let go once play shows.
     Run({"xdotool", "keydown", "z"});
@@ -442,10 +481,10 @@ int RunSession(Display* d, Build& b, pid_t xvfb, const std::string& closer, std:
     Run({"xdotool", "keyup", "z"});
     if (!play) return fail("play did not show within 30 s of Z");
     Sleep(1);
-    std::tie(s.playCpu, s.playXvfb) = CpuWindow(pid, xvfb, &s.threads);
+    std::tie(s.playCpu, s.playXvfb) = CpuWindow(pid, screen.xvfb, &s.threads);
     // Play ends only at a game over (nothing else is pressed): still in play
     // now means in play all along.
-    shot = Capture(d, w);
+    shot = Frame(d, w);
     const bool still = shot && figures::IsPlay(pictures, *shot);
     if (still) s.lives = figures::LivesShown(pictures, *shot);
     s.rssMiB = static_cast<double>(ProcStatus(pid, "VmHWM:")) / 1024;
@@ -454,34 +493,40 @@ int RunSession(Display* d, Build& b, pid_t xvfb, const std::string& closer, std:
         *note = "the round ended inside the play window";
         return 1;
     }
-    b.session = s;
+    *session = s;
     return 0;
 }
 
-void Sessions(Display* d, std::vector<Build>& builds, pid_t xvfb) {
-    std::printf("\n== the real program: %d s on the menu, then %d s of a round with nothing pressed\n"
+void Sessions(std::vector<Build>& builds) {
+    std::printf("\n== the real program: %d s on the menu, then %d s of a round with nothing pressed, in the window\n"
+                "   and full screen (without a window manager), the builds interleaved screen by screen\n"
                 "   (CPU: utime+stime of the process over the window, %% of one core; Xvfb's own beside it)\n",
                 kWindowSeconds, kWindowSeconds);
     const std::string closer = builds[0].Tool("x_close_window");
-    for (Build& b : builds) {
-        if (!b.Has("treatfever", "session figures")) continue;
-        std::string note;
-        int rc = 0;
-        for (int attempt = 1; attempt <= 3; ++attempt) {
-            rc = RunSession(d, b, xvfb, closer, &note);
-            if (rc != 1) break;
-            std::printf("%-12s try %d: %s; again\n", (b.label + ":").c_str(), attempt, note.c_str());
+    const char* display = std::getenv("DISPLAY");
+    const std::string windowDisplay = display ? display : "";
+    for (Build& b : builds) b.sessions.assign(Screens.size(), std::nullopt);
+    for (size_t i = 0; i < Screens.size(); ++i)
+        for (Build& b : builds) {
+            if (!b.Has("treatfever", "session figures")) continue;
+            const std::string who = b.label + ", " + Screens[i].Label() + ":";
+            std::string note;
+            bool sized = false;
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                if (RunSession(Screens[i], b, closer, &b.sessions[i], &note, &sized) != 1) break;
+                std::printf("%-36s try %d: %s; again\n", who.c_str(), attempt, note.c_str());
+            }
+            if (!b.sessions[i]) {
+                std::printf("%-36s no figures: %s\n", who.c_str(), note.c_str());
+                continue;
+            }
+            const Session& s = *b.sessions[i];
+            std::printf("%-36s menu %.1f%% (Xvfb %.1f%%)   play %.1f%% (Xvfb %.1f%%, %d lives left at the end)   "
+                        "peak RSS %.1f MiB   threads %lld%s\n",
+                        who.c_str(), s.menuCpu, s.menuXvfb, s.playCpu, s.playXvfb, s.lives, s.rssMiB, s.threads,
+                        sized ? "   (its window sized to the screen by the bench)" : "");
         }
-        if (!b.session) {
-            std::printf("%-12s no figures: %s\n", (b.label + ":").c_str(), note.c_str());
-            continue;
-        }
-        const Session& s = *b.session;
-        std::printf("%-12s menu %.1f%% (Xvfb %.1f%%)   play %.1f%% (Xvfb %.1f%%, %d lives left at the end)   "
-                    "peak RSS %.1f MiB   threads %lld\n",
-                    (b.label + ":").c_str(), s.menuCpu, s.menuXvfb, s.playCpu, s.playXvfb, s.lives, s.rssMiB,
-                    s.threads);
-    }
+    setenv("DISPLAY", windowDisplay.c_str(), 1);
 }
 
 // ---- start-up ------------------------------------------------------------------
@@ -531,9 +576,9 @@ double StartUp(std::vector<Build>& builds, const std::string& bareMode) {
 
 // ---- the summary -----------------------------------------------------------------
 
-void Row(const std::vector<Build>& builds, const char* label, const std::string& target, double limit,
-         const char* format, std::optional<double> (*figure)(const Build&)) {
-    std::printf("%-34s %-22s", label, target.c_str());
+void Row(const std::vector<Build>& builds, const std::string& label, const std::string& target, double limit,
+         const char* format, const std::function<std::optional<double>(const Build&)>& figure) {
+    std::printf("%-42s %-22s", label.c_str(), target.c_str());
     for (const Build& b : builds) {
         char cell[64] = "-";
         if (const std::optional<double> v = figure(b)) {
@@ -547,22 +592,33 @@ void Row(const std::vector<Build>& builds, const char* label, const std::string&
 
 double BareFirstMs = 0;
 
+// A figure of a build's session on screen i, if it had one.
+std::optional<double> SessionFigure(const Build& b, size_t i, double Session::*field) {
+    if (i >= b.sessions.size() || !b.sessions[i]) return std::nullopt;
+    return *b.sessions[i].*field;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     pid_t xvfb = 0;
     std::vector<Build> builds;
+    std::vector<std::pair<std::string, pid_t>> fullScreens;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const std::string next = i + 1 < argc ? argv[i + 1] : "";
         if (arg == "--xvfb-pid" && i + 1 < argc) xvfb = std::atoi(argv[++i]);
+        else if (arg == "--full-screen" && next.find('=') != std::string::npos && ++i)
+            fullScreens.emplace_back(next.substr(0, next.find('=')), std::atoi(next.c_str() + next.find('=') + 1));
         else if (arg[0] != '-' && builds.size() < 2)
             builds.emplace_back(builds.empty() ? "this build" : "baseline",
                                 std::filesystem::absolute(arg).lexically_normal().string());
         else builds.clear(), i = argc;
     }
     if (builds.empty()) {
-        std::fprintf(stderr, "usage: game_bench [--xvfb-pid <pid>] <build dir> [<baseline build dir>]\n");
+        std::fprintf(stderr, "usage: game_bench [--xvfb-pid <pid>] [--full-screen <display>=<xvfb pid>]... <build dir> "
+                             "[<baseline build dir>]\n");
         return 2;
     }
     for (const Build& b : builds)
@@ -576,6 +632,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(IgnoreXError);  // a window that closes under a capture
+    const char* display = std::getenv("DISPLAY");
+    Screens.push_back({display ? display : "", xvfb, d, false, 0, 0});
+    for (const auto& [name, pid] : fullScreens) {
+        Display* other = XOpenDisplay(name.c_str());
+        if (!other) {
+            std::fprintf(stderr, "game_bench: cannot open the display %s\n", name.c_str());
+            return 1;
+        }
+        const BenchScreen screen{name, pid, other, true, DisplayWidth(other, DefaultScreen(other)),
+                            DisplayHeight(other, DefaultScreen(other))};
+        Screens.push_back(screen);
+    }
     std::signal(SIGINT, OnStop);
     std::signal(SIGTERM, OnStop);
     std::signal(SIGHUP, OnStop);
@@ -590,7 +658,7 @@ int main(int argc, char** argv) {
 
     Benchmarks(builds);
     Pacing(builds);
-    Sessions(d, builds, xvfb);
+    Sessions(builds);
     // bare_window shows its frame the way this build's game does here.
     const std::string bareMode = builds[0].presentPath.rfind("renderer", 0) == 0 ? "renderer" : "surface";
     BareFirstMs = StartUp(builds, bareMode);
@@ -600,7 +668,7 @@ int main(int argc, char** argv) {
         std::printf("%-12s %s\n", (b.label + ":").c_str(),
                     b.presentPath.empty() ? "not told (its pace_probe does not print it)" : b.presentPath.c_str());
 
-    std::printf("\n== against the targets\n%-34s %-22s", "figure", "target");
+    std::printf("\n== against the targets\n%-42s %-22s", "figure", "target");
     for (const Build& b : builds) std::printf(" %-25s", b.label.c_str());
     std::printf("\n");
     char target[64];
@@ -608,19 +676,44 @@ int main(int argc, char** argv) {
     Row(builds, "play-frame period", target, kPeriodMaxMs, "%.2f ms", [](const Build& b) { return b.Period(); });
     std::snprintf(target, sizeof target, "<= %.0f %%", kMenuCpuMax);
     Row(builds, "CPU on the menu (% of a core)", target, kMenuCpuMax, "%.1f %%",
-        [](const Build& b) { return b.session ? std::optional(b.session->menuCpu) : std::nullopt; });
+        [](const Build& b) { return SessionFigure(b, 0, &Session::menuCpu); });
     std::snprintf(target, sizeof target, "<= %.0f %%", kPlayCpuMax);
     Row(builds, "CPU in play (% of a core)", target, kPlayCpuMax, "%.1f %%",
-        [](const Build& b) { return b.session ? std::optional(b.session->playCpu) : std::nullopt; });
+        [](const Build& b) { return SessionFigure(b, 0, &Session::playCpu); });
     std::snprintf(target, sizeof target, "<= %.0f MiB", kRssMaxMiB);
     Row(builds, "peak RSS of the session", target, kRssMaxMiB, "%.1f MiB",
-        [](const Build& b) { return b.session ? std::optional(b.session->rssMiB) : std::nullopt; });
+        [](const Build& b) { return SessionFigure(b, 0, &Session::rssMiB); });
+    // Full screen: its CPU over the window's in the same run, its memory.
+    for (size_t i = 1; i < Screens.size(); ++i) {
+        const BenchScreen& screen = Screens[i];
+        const auto t = std::find_if(std::begin(kFullScreenTargets), std::end(kFullScreenTargets),
+                                    [&](const FullScreenTarget& f) { return f.w == screen.w && f.h == screen.h; });
+        const bool has = t != std::end(kFullScreenTargets);
+        const auto ratio = [i](double Session::*field) {
+            return [i, field](const Build& b) -> std::optional<double> {
+                const std::optional<double> full = SessionFigure(b, i, field), window = SessionFigure(b, 0, field);
+                if (!full || !window || *window <= 0) return std::nullopt;
+                return *full / *window;
+            };
+        };
+        const std::string name = screen.Label();
+        std::snprintf(target, sizeof target, has ? "<= %.1f x" : "-", has ? t->menuRatio : 0);
+        Row(builds, "CPU on the menu, " + name + " / window's", target, has ? t->menuRatio : 1e9, "%.2f x",
+            ratio(&Session::menuCpu));
+        std::snprintf(target, sizeof target, has ? "<= %.1f x" : "-", has ? t->playRatio : 0);
+        Row(builds, "CPU in play, " + name + " / window's", target, has ? t->playRatio : 1e9, "%.2f x",
+            ratio(&Session::playCpu));
+        const bool rss = has && t->rssMiB > 0;
+        std::snprintf(target, sizeof target, rss ? "<= %.0f MiB" : "-", rss ? t->rssMiB : 0);
+        Row(builds, "peak RSS, " + name, target, rss ? t->rssMiB : 1e9, "%.1f MiB",
+            [i](const Build& b) { return SessionFigure(b, i, &Session::rssMiB); });
+    }
     std::snprintf(target, sizeof target, "<= %.1f x (%.1f ms)", kStartMaxRatio, BareFirstMs);
     Row(builds, "first picture / bare SDL2's", target, kStartMaxRatio, "%.2f x",
         [](const Build& b) -> std::optional<double> {
             if (b.shown.empty() || BareFirstMs <= 0) return std::nullopt;
             return figures::SpreadOf(b.shown).median / BareFirstMs;
         });
-    XCloseDisplay(d);
+    for (const BenchScreen& screen : Screens) XCloseDisplay(screen.d);
     return 0;
 }

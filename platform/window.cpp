@@ -2,15 +2,20 @@
 // two ways, chosen once per window by ChooseSurface below: copied into SDL's
 // window surface (no OpenGL at all), or through an SDL renderer and a
 // streaming texture (the accelerated path, and where there is no window
-// surface). The pixel work of the surface path is in present_pixels.cpp.
+// surface, or it is lost later). The pixel work of the surface path is in
+// present_pixels.cpp.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/present_pixels.h"
 #include "platform/state.h"
@@ -36,12 +41,14 @@ static bool FocusLost = false;
 static uint32_t Shown[ScreenW * ScreenH];
 constexpr int MaxBands = 16;   // rectangles one present sends at most
 // WholeFrame asks the next send for all of Shown: set when the window opens,
-// on every window event (exposed, resized, full screen, focus), when the
-// surface's size or format differs from the last send's, and after a send
-// that failed. Otherwise the surface still holds Shown as last sent.
+// on the window events that may leave it blank or resized (exposed, shown,
+// resized), when the surface's size or format differs from the last send's,
+// and after a send that failed. Otherwise the surface still holds Shown as
+// last sent, and a present writes and sends only the rows that changed.
 static bool WholeFrame = true;
 static int SentW = 0, SentH = 0;
 static Uint32 SentFormat = SDL_PIXELFORMAT_UNKNOWN;
+static SurfaceScaler Scaler;
 
 static void SetIcon() {
     if (Req.iconId != 101) return;
@@ -79,26 +86,116 @@ static bool GpuDevicePresent() {
     return found;
 }
 
-// An X server that offers no direct rendering (Xvfb, Xvnc, a remote display)
-// leaves Mesa only its software rasteriser. libX11 is already loaded by SDL's
-// X11 driver; we only borrow XQueryExtension from it.
-static bool XServerWithoutDirectRendering() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!x11) return false;
-    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
-    auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
-    bool direct = true;
-    if (query) {
-        int op = 0, ev = 0, err = 0;
-        direct = false;
-        for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
-            if (query(info.info.x11.display, ext, &op, &ev, &err)) direct = true;
+// libX11 is already loaded by SDL's X11 driver; the few calls below are
+// borrowed from it for as long as one question takes.
+struct X11 {
+    void* lib = nullptr;
+    Display* display = nullptr;
+    ::Window window = 0;
+    explicit X11(SDL_Window* w) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        display = info.info.x11.display;
+        window = info.info.x11.window;
     }
-    dlclose(x11);
-    return !direct;
+    ~X11() {
+        if (lib) dlclose(lib);
+    }
+    X11(const X11&) = delete;
+    X11& operator=(const X11&) = delete;
+    template <typename F>
+    F Call(const char* name) const {
+        return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
+    }
+};
+
+// An X server that offers no direct rendering (Xvfb, Xvnc, a remote display)
+// leaves Mesa only its software rasteriser.
+static bool XServerWithoutDirectRendering() {
+    const X11 x(Window);
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    const auto query = x.Call<QueryExtension>("XQueryExtension");
+    if (!query) return false;
+    int op = 0, ev = 0, err = 0;
+    for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
+        if (query(x.display, ext, &op, &ev, &err)) return false;
+    return true;
+}
+
+static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Whether a window manager runs that takes a full-screen request: one that
+// names its check window on the root and on that window itself (the name
+// a window manager leaves behind when it dies points nowhere), and lists
+// _NET_WM_STATE_FULLSCREEN as supported. SDL asks only such a one.
+static bool FullScreenWindowManager(const X11& x) {
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    using Sync = int (*)(Display*, Bool);
+    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    using RootWindow = ::Window (*)(Display*);
+    const auto intern = x.Call<InternAtom>("XInternAtom");
+    const auto get = x.Call<GetProperty>("XGetWindowProperty");
+    const auto release = x.Call<Free>("XFree");
+    const auto sync = x.Call<Sync>("XSync");
+    const auto handler = x.Call<SetErrorHandler>("XSetErrorHandler");
+    const auto rootOf = x.Call<RootWindow>("XDefaultRootWindow");
+    if (!intern || !get || !release || !sync || !handler || !rootOf) return true;   // as SDL assumes
+    const ::Window root = rootOf(x.display);
+    // All of a property's values as longs, or none.
+    const auto values = [&](::Window w, Atom property, Atom type, std::vector<unsigned long>* out) {
+        Atom got = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        out->clear();
+        if (get(x.display, w, property, 0, 4096, False, type, &got, &format, &count, &left, &data) == Success &&
+            data && got == type && format == 32) {
+            const auto* v = reinterpret_cast<const unsigned long*>(data);
+            out->assign(v, v + count);
+        }
+        if (data) release(data);
+    };
+    const Atom check = intern(x.display, "_NET_SUPPORTING_WM_CHECK", False);
+    std::vector<unsigned long> ids, again, supported;
+    values(root, check, XA_WINDOW, &ids);
+    if (ids.empty()) return false;
+    sync(x.display, False);
+    const XErrorHandler previous = handler(IgnoreXError);
+    values(static_cast<::Window>(ids[0]), check, XA_WINDOW, &again);
+    sync(x.display, False);
+    handler(previous);
+    if (again.empty() || again[0] != ids[0]) return false;
+    values(root, intern(x.display, "_NET_SUPPORTED", False), XA_ATOM, &supported);
+    const Atom fullScreen = intern(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+    return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
+}
+
+// Full screen where no window manager takes the request (a bare X server: a
+// kiosk, a cabinet, Xvfb): SDL has given the window the display's size, so
+// that the surface and the renderer letterbox into it, but nothing resizes
+// the X window, which would show the top-left corner of the picture. The
+// window is placed and sized here instead, as a window manager would; it
+// has no border without one. Called when a full-screen window opens, and
+// after the renderer has made it anew.
+static void FillDisplayWithoutWindowManager() {
+    if (Req.windowed) return;
+    const X11 x(Window);
+    using MoveResize = int (*)(Display*, ::Window, int, int, unsigned, unsigned);
+    using Flush = int (*)(Display*);
+    const auto moveResize = x.Call<MoveResize>("XMoveResizeWindow");
+    const auto flush = x.Call<Flush>("XFlush");
+    if (!moveResize || !flush || FullScreenWindowManager(x)) return;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Window), &bounds) != 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Window, &w, &h);
+    moveResize(x.display, x.window, bounds.x, bounds.y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    flush(x.display);
 }
 
 // The accelerated renderer pays off only on a real GPU. Where OpenGL would be
@@ -118,6 +215,38 @@ static bool ChooseSurface() {
     return XServerWithoutDirectRendering();
 }
 
+// What present_pixels.cpp needs to know of a surface's format; false for
+// one it cannot write (a palette).
+static bool LayoutOf(const SDL_PixelFormat* f, PixelLayout* layout) {
+    if (SDL_ISPIXELFORMAT_INDEXED(f->format) || SDL_ISPIXELFORMAT_FOURCC(f->format)) return false;
+    *layout = {f->BytesPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    return true;
+}
+
+// A window surface the surface path can write into.
+static bool UsableSurface(SDL_Surface* s) {
+    PixelLayout layout;
+    return s && LayoutOf(s->format, &layout) &&
+           Scaler.Prepare({s->pixels, s->w, s->h, s->pitch, layout});
+}
+
+// The renderer and its texture, for a window that shows no surface; false
+// when SDL has none for it either.
+static bool OpenRenderer() {
+    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    if (Renderer) {
+        SDL_RenderSetLogicalSize(Renderer, ScreenW, ScreenH);
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenW,
+                                    ScreenH);
+    }
+    if (!Texture) return false;
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(Renderer, &info);
+    std::snprintf(PathName, sizeof PathName, "renderer %s", info.name);
+    return true;
+}
+
 bool OpenWindow() {
     // The game paces itself with Sleep(17): a present must never wait.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -134,26 +263,15 @@ bool OpenWindow() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Some video drivers (SDL's Wayland one) have no window surface at
         // all: the renderer below shows the frames there.
-        SurfacePath = SDL_GetWindowSurface(Window) != nullptr;
+        SurfacePath = UsableSurface(SDL_GetWindowSurface(Window));
     }
     if (SurfacePath) {
         std::snprintf(PathName, sizeof PathName, "surface");
-    } else {
-        Renderer = SDL_CreateRenderer(Window, -1, 0);
-        if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-        if (Renderer) {
-            SDL_RenderSetLogicalSize(Renderer, ScreenW, ScreenH);
-            Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                        ScreenW, ScreenH);
-        }
-        if (!Texture) {
-            CloseWindow();
-            return false;
-        }
-        SDL_RendererInfo info;
-        SDL_GetRendererInfo(Renderer, &info);
-        std::snprintf(PathName, sizeof PathName, "renderer %s", info.name);
+    } else if (!OpenRenderer()) {
+        CloseWindow();
+        return false;
     }
+    FillDisplayWithoutWindowManager();
     SetIcon();
     ApplyCursor();
     Closed = false;
@@ -184,67 +302,72 @@ void ApplyCursor() { SDL_ShowCursor(Req.cursorShown ? SDL_ENABLE : SDL_DISABLE);
 
 // ---- the surface path --------------------------------------------------------------
 
-// Any surface format but XRGB8888: SDL converts and scales (nearest-neighbour).
-static bool BlitInto(SDL_Surface* s) {
-    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormatFrom(Shown, ScreenW, ScreenH, 32, ScreenW * 4,
-                                                            SDL_PIXELFORMAT_RGB888);
-    if (!shown) return false;
-    const Box box = Letterbox(s->w, s->h);
-    SDL_Rect r{box.x, box.y, box.w, box.h};
-    const bool done = SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)) == 0 &&
-                      SDL_BlitScaled(shown, nullptr, s, &r) == 0;
-    SDL_FreeSurface(shown);
-    return done;
+// The window surface lost after the start (SDL_GetWindowSurface fails after
+// a resize) or in a format the surface path cannot write: the renderer
+// takes over for the rest of the session, as it does at the start where
+// there is no surface, holding the last frame shown for a redraw.
+static void TakeRenderer() {
+    SurfacePath = false;
+    if (!OpenRenderer()) return;
+    SDL_UpdateTexture(Texture, nullptr, Shown, ScreenW * static_cast<int>(sizeof(uint32_t)));
+    FillDisplayWithoutWindowManager();   // an OpenGL renderer makes the X window anew
 }
 
-// All of Shown to the window surface, scaled or converted as it needs. False
-// when it could not be sent; WholeFrame then stays set.
-static bool SendWhole(SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_RGB888) {
-        if (!BlitInto(s)) return false;
-    } else {
-        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
-        ScaleLetterboxed(Shown, s->pixels, s->w, s->h, s->pitch);
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    }
-    return SDL_UpdateWindowSurface(Window) == 0;
-}
-
-// The window surface, and whether it is still the size and format of the
-// last send (else WholeFrame is set). SDL drops the surface when the window
-// changes size; this gets the new one.
-static SDL_Surface* CurrentSurface() {
+// The window surface, locked, with Scaler set to write into it; WholeFrame
+// set when its size or format differs from the last send's. Null when the
+// renderer has taken over, or the surface cannot be locked now.
+static SDL_Surface* LockedSurface() {
     SDL_Surface* s = SDL_GetWindowSurface(Window);
-    if (!s) {
-        WholeFrame = true;
+    PixelLayout layout;
+    if (!s || !LayoutOf(s->format, &layout)) {
+        TakeRenderer();
         return nullptr;
     }
     if (s->w != SentW || s->h != SentH || s->format->format != SentFormat) WholeFrame = true;
     SentW = s->w;
     SentH = s->h;
     SentFormat = s->format->format;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+        WholeFrame = true;
+        return nullptr;
+    }
+    if (!Scaler.Prepare({s->pixels, s->w, s->h, s->pitch, layout})) {
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        TakeRenderer();
+        return nullptr;
+    }
     return s;
 }
 
-// Takes the rows of Back that changed into Shown and sends them: where the
-// surface is 640x480 XRGB8888 and holds Shown as last sent, each changed row
-// goes into it in the same pass and only the bands are sent; else all of
-// Shown, unless nothing changed since a whole send.
+// All of Shown to the window surface, letterboxed. False when it could not
+// be sent; WholeFrame then stays set.
+static bool SendWhole(SDL_Surface* s) {
+    Scaler.WriteWhole(Shown);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return SDL_UpdateWindowSurface(Window) == 0;
+}
+
+// Takes what changed in Back into Shown and shows it. Where the surface
+// holds Shown as last sent, each changed row's changed span goes into the
+// surface pixels it covers in the same pass, and only the rectangles they
+// make are sent; else all of Shown is written and sent.
 static void ShowOnSurface() {
-    RowBand bands[MaxBands];
-    SDL_Surface* s = CurrentSurface();
-    const bool rowsOnly = s && !WholeFrame && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == ScreenW &&
-                          s->h == ScreenH && !(SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0);
-    if (rowsOnly) {
-        const int count = TakeChangedRows(Shown, Back, bands, MaxBands, s->pixels, s->pitch);
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        SDL_Rect rects[MaxBands];
-        for (int i = 0; i < count; ++i) rects[i] = {0, bands[i].y, ScreenW, bands[i].h};
-        if (count > 0 && SDL_UpdateWindowSurfaceRects(Window, rects, count) != 0) WholeFrame = true;
+    Box bands[MaxBands];
+    SDL_Surface* s = LockedSurface();
+    if (!s || WholeFrame) {
+        TakeChangedRows(Shown, Back, bands, MaxBands);
+        if (s) WholeFrame = !SendWhole(s);
         return;
     }
-    const int count = TakeChangedRows(Shown, Back, bands, MaxBands);
-    if (s && (WholeFrame || count > 0)) WholeFrame = !SendWhole(s);
+    const int count = TakeChangedRows(Shown, Back, bands, MaxBands, &Scaler);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_Rect rects[MaxBands];
+    int sent = 0;
+    for (int i = 0; i < count; ++i) {
+        const Box t = Scaler.Target(bands[i]);
+        if (t.w > 0 && t.h > 0) rects[sent++] = {t.x, t.y, t.w, t.h};
+    }
+    if (sent > 0 && SDL_UpdateWindowSurfaceRects(Window, rects, sent) != 0) WholeFrame = true;
 }
 
 // ---- presenting -------------------------------------------------------------------
@@ -256,11 +379,8 @@ static void RenderTexture() {
 }
 
 void ShowBackBuffer() {
-    if (SurfacePath) {
-        ShowOnSurface();
-        return;
-    }
-    if (!Texture) return;
+    if (SurfacePath) ShowOnSurface();
+    if (SurfacePath || !Texture) return;
     SDL_UpdateTexture(Texture, nullptr, Back, ScreenW * static_cast<int>(sizeof(uint32_t)));
     RenderTexture();
 }
@@ -271,10 +391,9 @@ void ShowBackBuffer() {
 // WholeFrame.
 static void Redraw() {
     if (SurfacePath) {
-        if (SDL_Surface* s = CurrentSurface()) WholeFrame = !SendWhole(s);
-    } else if (Texture) {
-        RenderTexture();
+        if (SDL_Surface* s = LockedSurface()) WholeFrame = !SendWhole(s);
     }
+    if (!SurfacePath && Texture) RenderTexture();
 }
 
 static void Handle(const SDL_Event& e) {
@@ -283,7 +402,17 @@ static void Handle(const SDL_Event& e) {
         Closed = true;
         break;
     case SDL_WINDOWEVENT:
-        WholeFrame = true;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            WholeFrame = true;
+            break;
+        default:   // focus, the pointer, a move: the window keeps what it shows
+            break;
+        }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) Closed = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusLost = false;

@@ -137,3 +137,69 @@ TEST(BenchFigures, MenuAndPlayScreens) {
         EXPECT_EQ(LivesShown(p, c.shot), c.lives) << c.name;
     }
 }
+
+namespace {
+
+// Every pixel its own colour, none black.
+Picture Frame() {
+    Picture f = Filled(640, 480, 0);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) f.rgb[static_cast<size_t>(y * 640 + x)] = 0x800000u | static_cast<uint32_t>(y << 10 | x);
+    return f;
+}
+
+// The frame as full screen shows it in w x h: the box given, each pixel the
+// frame pixel under its centre, black around.
+Picture Letterboxed(const Picture& frame, int w, int h, Crop box) {
+    Picture shot = Filled(w, h, 0);
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x)
+            shot.rgb[static_cast<size_t>(y * w + x)] =
+                frame.At(static_cast<int>((x - box.x + 0.5) * 640 / box.w), static_cast<int>((y - box.y + 0.5) * 480 / box.h));
+    return shot;
+}
+
+}  // namespace
+
+// The frame back from a full-screen shot: at 1x, 2x, 2.25x with bars left
+// and right, bars above and below, 6x; none from a shot with a lit bar
+// pixel, the picture a pixel off its place, a pixel that is not the one it
+// covers, the corner of a larger picture in a 640x480 window on the screen
+// (what a full-screen window shows where nothing sizes it), or a screen
+// smaller than the frame.
+TEST(BenchFigures, Unletterbox) {
+    const Picture frame = Frame();
+    struct Case {
+        const char* name;
+        Picture shot;
+        bool found;
+    };
+    std::vector<Case> cases = {
+        {"1x", Letterboxed(frame, 640, 480, {0, 0, 640, 480}), true},
+        {"2x", Letterboxed(frame, 1280, 960, {0, 0, 1280, 960}), true},
+        {"1920x1080", Letterboxed(frame, 1920, 1080, {240, 0, 1440, 1080}), true},
+        {"1280x1024", Letterboxed(frame, 1280, 1024, {0, 32, 1280, 960}), true},
+        {"3840x2160", Letterboxed(frame, 3840, 2160, {480, 0, 2880, 2160}), true},
+        {"smaller", Letterboxed(frame, 320, 240, {0, 0, 320, 240}), false},
+    };
+    Picture lit = Letterboxed(frame, 1920, 1080, {240, 0, 1440, 1080});
+    lit.rgb[1080 * 1920 - 1] = 0x010000;
+    cases.push_back({"a bar pixel lit", lit, false});
+    cases.push_back({"a pixel to the right", Letterboxed(frame, 1920, 1080, {241, 0, 1440, 1080}), false});
+    cases.push_back({"a pixel down", Letterboxed(frame, 1280, 1024, {0, 33, 1280, 960}), false});
+    Picture other = Letterboxed(frame, 1920, 1080, {240, 0, 1440, 1080});
+    other.rgb[500 * 1920 + 700] ^= 0x10;
+    cases.push_back({"a pixel not its frame pixel", other, false});
+    const Picture large = Letterboxed(frame, 1920, 1080, {240, 0, 1440, 1080});
+    Picture corner = Filled(1920, 1080, 0);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) corner.rgb[static_cast<size_t>((300 + y) * 1920 + 640 + x)] = large.At(x, y);
+    cases.push_back({"a fragment in a 640x480 window", corner, false});
+    for (const Case& c : cases) {
+        const std::optional<Picture> got = Unletterbox(c.shot);
+        EXPECT_EQ(got.has_value(), c.found) << c.name;
+        if (got && c.found) {
+            EXPECT_TRUE(got->rgb == frame.rgb) << c.name << ": not the frame";
+        }
+    }
+}

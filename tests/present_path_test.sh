@@ -3,15 +3,15 @@
 # window surface: Xvfb offers no direct rendering), the accelerated renderer
 # forced with SDL_RENDER_DRIVER=opengl, and the renderer the platform falls
 # back to where SDL has no window surface (as under its Wayland driver; here
-# a preloaded library makes SDL_GetWindowSurface fail). On each, the
+# a preloaded library makes SDL_GetWindowSurface fail). The real program
+# whose window surface is lost after a resize takes the renderer then. On
+# each, the
 # screenshot is the presented picture: in a window, after the window was
 # covered and uncovered, and letterboxed full screen. On the surface path,
 # also after each of a series of presents that change a few rows or none.
-# Xvfb has no window manager: a full-screen window keeps its 640x480 X
-# window while SDL takes the screen's size, so the test moves and sizes it
-# as a window manager would; the picture must then fill the screen at twice
-# its size between two 160-pixel black bars, redrawn by the platform itself
-# and presented again. The redraws are checked with the probe's option
+# Xvfb has no window manager: a full-screen window places and sizes itself
+# on the screen, where the picture must fill it at twice its size between
+# two 160-pixel black bars, drawn once and then presented again. The redraws are checked with the probe's option
 # "still": presented once, then the back buffer cleared, as the game clears
 # it before it handles the messages.
 # Usage: present_path_test.sh <run dir> <build dir>
@@ -96,10 +96,9 @@ check_path() {
   same "$WORK/$label-cover.bmp" "$WORK/$label-cover.png" "$label, uncovered"
   stop_probe
 
-  # Full screen, redrawn at the new size, then presented at it.
+  # Full screen, presented once, then presented again and again.
   for options in fullscreen,still fullscreen; do
     start_probe "$label-${options/,/-}" "$options" "$@"
-    xdotool windowmove "$WIN" 0 0 windowsize "$WIN" 1600 960
     sleep 0.4
     import -window root "$WORK/$label-full.png"
     convert "$WORK/$label-${options/,/-}.bmp" -scale 200% -background black -gravity center -extent 1600x960 \
@@ -165,9 +164,44 @@ fallback_game() {
   echo "without a window surface: the game showed its logo and ended with 0"
 }
 
+# surface_lost_game: the real program in a window whose surface can no
+# longer be had once it was resized (the preloaded library): on the menu,
+# the window is resized to twice the game's size, and the menu must show in
+# it at that size, through the renderer; Esc held ends it with 0. The
+# window (made anew where the renderer is OpenGL's) is moved to the
+# screen's corner first, so that all of it is on the screen.
+surface_lost_game() {
+  local dir=$WORK/lost said=
+  link_run_folder "$RUN" "$dir"
+  (cd "$dir" && exec env "${NO_SURFACE[@]}" NO_WINDOW_SURFACE_AFTER_RESIZE=1 "$RUN/treatfever") \
+    >"$WORK/lost.out" 2>&1 &
+  local pid=$!
+  PIDS+=($pid)
+  WIN=$(x_window '^TREAT FEVER$') || give_up "lost surface: no window"
+  # shows <size>: the game's window is of that size and shows the menu.
+  shows() {
+    WIN=$(x_window '^TREAT FEVER$') || return 1
+    xdotool windowmove "$WIN" 0 0 2>/dev/null || return 1
+    import -window "$WIN" "BMP3:$WORK/lost.bmp" 2>/dev/null || return 1
+    said=$("$BUILD/screen_check" "$WORK/lost.bmp" "$RUN")
+    [ "$(identify -format %wx%h "$WORK/lost.bmp")" = "$1" ] && [ "$said" = menu ]
+  }
+  local _ shown=
+  for _ in $(seq 100); do shows 640x480 && shown=1 && break; sleep 0.2; done
+  [ -n "$shown" ] || give_up "lost surface: the menu never showed (last: $said)"
+  xdotool windowsize "$WIN" 1280 960
+  shown=
+  for _ in $(seq 50); do shows 1280x960 && shown=1 && break; sleep 0.2; done
+  [ -n "$shown" ] || give_up "lost surface: no menu at 1280x960 after the resize (last: $said)"
+  x_esc_until_exit "$WIN" "$pid"
+  [ "$STATUS" = 0 ] || give_up "lost surface: exit status $STATUS after Esc"
+  echo "surface lost after a resize: the menu showed through the renderer at the new size, exit 0"
+}
+
 check_path default surface
 changed_rows
 check_path opengl "renderer opengl" SDL_RENDER_DRIVER=opengl
 check_path no-surface "renderer *" "${NO_SURFACE[@]}"
 fallback_game
+surface_lost_game
 checks_end "present path test passed"
