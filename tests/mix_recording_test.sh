@@ -20,28 +20,14 @@ RAW=$WORK/mix.raw
 D=$WORK/run
 link_run_folder "$RUN_DIR" "$D"
 
-alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 now() { date +%s.%N; }
 # calc <awk expression>: prints its value with two decimals; holds
 # <awk condition>: whether it is true.
 calc() { awk "BEGIN { printf \"%.2f\", $1 }"; }
 holds() { awk "BEGIN { exit !($1) }"; }
-screen_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
-# The menu background shows at (630, 300) on the menu and the results
-# screen; the play field's right border stands there during a round.
+# The menu background, as wait_pixel sees it on the menu.
 BACK=$(convert "$RUN_DIR/img/menu_back.bmp" -crop 1x1+630+300 -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}')
 [ -n "$BACK" ] || give_up "cannot read img/menu_back.bmp"
-wait_back() {  # "" for the menu background, "!" for anything else; seconds
-    local _ p
-    for _ in $(seq $(($2 * 5))); do
-        alive || give_up "the game ended early"
-        p=$(screen_pixel 630 300)
-        if [ -z "$1" ] && [ "$p" = "$BACK" ]; then return 0; fi
-        if [ -n "$1" ] && [ -n "$p" ] && [ "$p" != "$BACK" ]; then return 0; fi
-        sleep 0.2
-    done
-    give_up "timed out waiting for the ${1:+end of the }menu background"
-}
 
 T0=$(now)
 (cd "$D" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$RAW exec "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &
@@ -50,12 +36,12 @@ WIN=$(x_window '^TREAT FEVER$') || give_up "no game window"
 xdotool windowfocus "$WIN" 2>/dev/null
 
 x_hold z 1.0                        # through the logo
-wait_back "" 10                     # the menu and its music
+wait_pixel "$BACK" 10                # the menu and its music
 sleep 1.5
 x_hold Down 0.08; sleep 0.5         # the cursor sound, twice
 x_hold Up 0.08; sleep 0.5
 x_hold z 0.3                        # the confirm sound; the round starts
-wait_back "!" 10
+wait_pixel "$BACK" 10 "!"
 PLAY_FROM=$(now)
 
 # Walk the field for cookies for 15 s.
@@ -63,7 +49,7 @@ steps=(Right Down Left Up)
 n=0
 walk_end=$((SECONDS + 15))
 while [ "$SECONDS" -lt "$walk_end" ]; do
-    alive || give_up "the game ended during the round"
+    game_alive || give_up "the game ended during the round"
     x_hold "${steps[$((n % 4))]}" 0.6
     n=$((n + 1))
 done

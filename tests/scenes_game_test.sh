@@ -25,30 +25,13 @@ GAME_PID=$!
 WID=$(x_window '^TREAT FEVER$') || give_up "no game window"
 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 
-alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
-# Colour of one pixel of the screen, and of one pixel of a picture file.
-screen_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
+# Colour of one pixel of a picture file.
 file_pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 
-# The menu background shows at (630, 300) on the menu and the results screen;
-# the play field's right border stands there during a round.
+# The menu background, as wait_pixel sees it on the menu.
 back_pixel=$(file_pixel "$GAME/img/menu_back.bmp" 630 300)
 [ -n "$back_pixel" ] || give_up "cannot read img/menu_back.bmp"
-# Waits up to $2 seconds until the pixel at (630, 300) is (or, with "!", is
-# not) $1.
-wait_pixel() {
-    local want=$1 limit=$2 negate=${3:-}
-    for _ in $(seq $((limit * 5))); do
-        alive || give_up "the game ended early"
-        local p
-        p=$(screen_pixel 630 300)
-        if [ -z "$negate" ] && [ "$p" = "$want" ]; then return 0; fi
-        if [ -n "$negate" ] && [ -n "$p" ] && [ "$p" != "$want" ]; then return 0; fi
-        sleep 0.2
-    done
-    give_up "timed out waiting for pixel $negate$want at (630, 300)"
-}
 
 # Logo: Z ends its hold.
 x_hold z 1.0
@@ -70,7 +53,7 @@ deadline=$((SECONDS + 400))
 steps=(Right Down Left Up)
 n=0
 while [ "$(screen_pixel 630 300)" != "$back_pixel" ]; do
-    alive || give_up "the game ended during the round"
+    game_alive || give_up "the game ended during the round"
     [ $SECONDS -lt $deadline ] || give_up "the round did not end"
     x_hold "${steps[$((n % 4))]}" 0.6
     n=$((n + 1))

@@ -11,6 +11,12 @@
 #                             shows what the programs under test printed
 #                             ($WORK/*.out and *.err) and ends
 #   checks_end <what passed>  the summary; exit status 1 after any failure
+#   game_alive                whether GAME_PID still runs
+#   screen_pixel <x> <y>      the screen's colour there, as #RRGGBB
+#   wait_pixel <colour> <s> [!]
+#                             waits up to <s> seconds, while the game runs,
+#                             until the screen at (630, 300) shows (with !:
+#                             no longer shows) <colour>; gives up otherwise
 #   remove_tmp_lock <title>   the per-user lock file in /tmp that a program
 #                             of this title (a probe's own) takes: removed at
 #                             exit, as the platform never removes it
@@ -47,6 +53,26 @@ checks_begin() {
     export SDL_AUDIODRIVER=dummy
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
     xvfb_start "$2" || give_up "Xvfb did not start"
+}
+
+game_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+screen_pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'
+}
+
+# (630, 300) shows the menu's background on the menu and the results screen,
+# and the play field's right border during a round.
+wait_pixel() {
+    local want=$1 limit=$2 negate=${3:-} p
+    for _ in $(seq $((limit * 5))); do
+        game_alive || give_up "the game ended early"
+        p=$(screen_pixel 630 300)
+        if [ -z "$negate" ] && [ "$p" = "$want" ]; then return 0; fi
+        if [ -n "$negate" ] && [ -n "$p" ] && [ "$p" != "$want" ]; then return 0; fi
+        sleep 0.2
+    done
+    give_up "timed out waiting for pixel $negate$want at (630, 300)"
 }
 
 fail() {
