@@ -51,8 +51,8 @@ bool ReadOrCreateDataFile(const char* path, std::string& bytes, const char* defa
 // the first case is -1 and the second saves through a new file with the
 // player's group after all. A failed write or flush in place puts the old
 // bytes back (-2), but a crash during it can leave the file mixed. A write
-// past the file size limit fails (-2) once StartLibrary has kept SIGXFSZ
-// from ending the process.
+// past the file size limit fails (-2) once KeepFileSizeSignalAway (system.h)
+// has kept SIGXFSZ from ending the process.
 int ReplaceFileContents(const char* path, const char* bytes, size_t size);
 
 // Which file a name stood for: its device and inode.

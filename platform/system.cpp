@@ -118,16 +118,6 @@ static void TakeQuitSignals() {
 
 bool QuitSignalled() { return QuitSignal != 0; }
 
-// A write past the file size limit must fail with EFBIG like any other
-// failed write, so that the file writers keep the old file, not end the
-// game. Set by every start, headless too; left alone where the caller chose
-// a handler of its own.
-static void KeepFileSizeSignalAway() {
-    struct sigaction now {};
-    if (sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_DFL && !(now.sa_flags & SA_SIGINFO))
-        signal(SIGXFSZ, SIG_IGN);
-}
-
 // SDL's drivers in SDL's own order, less those that show nothing to a person
 // (offscreen, dummy: SDL falls back to "offscreen" by itself when no display
 // answers). Wayland is skipped where it cannot connect: without
@@ -195,6 +185,12 @@ void OpenStandardDescriptors() {
             return;
         }
     }
+}
+
+void KeepFileSizeSignalAway() {
+    struct sigaction now {};
+    if (sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_DFL && !(now.sa_flags & SA_SIGINFO))
+        signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string probe::TmpInstanceLockPath() { return TmpLockPath(); }

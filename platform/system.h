@@ -11,6 +11,13 @@
 // written to "stderr" would otherwise go into it).
 void OpenStandardDescriptors();
 
+// Called by GameMain right after OpenStandardDescriptors, before the settings
+// file is read or created, and by StartLibrary for the callers that start the
+// platform themselves: a write past the file size limit then fails with
+// EFBIG, as any failed write does, instead of ending the process. SIGXFSZ is
+// ignored where it has its default; a handler of the caller's own stays.
+void KeepFileSizeSignalAway();
+
 // Called by GameMain before StartLibrary. Only records the request.
 int SetWindowIconResource(int resourceId);      // 101: the game's own 32x32 icon
 int SetMainWindowTitle(const char* title);      // also names the single-instance lock

@@ -13,6 +13,7 @@
 
 int32_t GameMain(void*, void*, const char*, int) {
     OpenStandardDescriptors();
+    KeepFileSizeSignalAway();
     SetWindowIconResource(101);
     SetMainWindowTitle("TREAT FEVER");
     LoadSettings();

@@ -2,10 +2,12 @@
 // from the settings, the quit check before the high-score file, a failed
 // platform start, the composed pictures and missing assets.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -247,6 +249,28 @@ TEST(StartupDescriptors, ClosedOnesAreOpenedOnDevNullFirst) {
         EXPECT_EQ(out.output, "");
         EXPECT_EQ(folder.Read("data/score.psf"), CreatedScores);
     }
+}
+
+// A first start under a file size limit too small for the settings file: the
+// write that creates it fails like any other, before the platform starts,
+// instead of SIGXFSZ ending the game; it plays on with the defaults.
+TEST(StartupFileSizeLimit, FirstStartBelowTheLimitPlaysOn) {
+    ScratchRunFolder folder;
+    const ChildOutcome out = RunInChild(
+        [] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit small = {8, 8};
+            setrlimit(RLIMIT_FSIZE, &small);
+            headless::Enable();
+            headless::SetPollHook([](int poll, int64_t) {
+                if (poll == 1) headless::CloseWindow();
+            });
+            return std::to_string(RunGame());
+        },
+        false, 20);
+    ASSERT_TRUE(out.finished) << out.failure;
+    EXPECT_EQ(out.output, "0");
+    EXPECT_FALSE(folder.Exists("data/init.ini"));
 }
 
 // Small files of our own, so that these checks do not hang on the generated
