@@ -23,6 +23,7 @@ Box Letterbox(int w, int h);
 struct PixelLayout {
     int bytes;
     uint32_t red, green, blue, alpha;
+    bool operator==(const PixelLayout&) const = default;
 };
 
 // The window surface's memory: w x h pixels in `layout`, rows `pitch` bytes
@@ -44,6 +45,11 @@ public:
     // one this can write (a palette, no red/green/blue bits, more than 4
     // bytes); nothing may be written then.
     bool Prepare(const SurfacePixels& surface);
+    // Whether the surface last prepared had this size and layout: where it
+    // had not, what it holds is no frame sent through this scaler.
+    bool Prepared(int w, int h, const PixelLayout& layout) const {
+        return surface_.w == w && surface_.h == h && surface_.layout == layout;
+    }
 
     // The whole frame: the picture and the black around it. Bytes past a
     // row's w pixels are left alone.
@@ -61,7 +67,7 @@ private:
 
     SurfacePixels surface_{};
     Box box_{};
-    bool copy_ = false;          // XRGB8888: pixels as they are
+    bool copy_ = false;          // 32-bit xRGB or ARGB: the frame's pixels, alpha set
     uint32_t black_ = 0;
     int shift_[3] = {}, bits_[3] = {};
     // The source column of each box column; the first box column of each

@@ -36,18 +36,18 @@ static char PathName[64] = "";
 static bool Closed = false;
 static bool FocusLost = false;
 // The surface path keeps the last presented frame: a present sends only the
-// rows that changed since, and a redraw (window uncovered, resized) shows it
-// again even after the game has cleared the back buffer for the next frame.
+// spans of the rows that changed since, and a redraw (window uncovered,
+// resized) shows it again even after the game has cleared the back buffer
+// for the next frame.
 static uint32_t Shown[ScreenW * ScreenH];
 constexpr int MaxBands = 16;   // rectangles one present sends at most
 // WholeFrame asks the next send for all of Shown: set when the window opens,
 // on the window events that may leave it blank or resized (exposed, shown,
-// resized), when the surface's size or format differs from the last send's,
-// and after a send that failed. Otherwise the surface still holds Shown as
-// last sent, and a present writes and sends only the rows that changed.
+// restored, resized), when the surface's size or layout differs from the
+// one last prepared, and after a send that failed. Otherwise the surface
+// still holds Shown as last sent, and a present writes and sends only the
+// spans that changed.
 static bool WholeFrame = true;
-static int SentW = 0, SentH = 0;
-static Uint32 SentFormat = SDL_PIXELFORMAT_UNKNOWN;
 static SurfaceScaler Scaler;
 
 static void SetIcon() {
@@ -292,8 +292,6 @@ void CloseWindow() {
     SurfacePath = false;
     PathName[0] = '\0';
     WholeFrame = true;
-    SentW = SentH = 0;
-    SentFormat = SDL_PIXELFORMAT_UNKNOWN;
 }
 
 const char* PresentPathName() { return PathName; }
@@ -323,10 +321,7 @@ static SDL_Surface* LockedSurface() {
         TakeRenderer();
         return nullptr;
     }
-    if (s->w != SentW || s->h != SentH || s->format->format != SentFormat) WholeFrame = true;
-    SentW = s->w;
-    SentH = s->h;
-    SentFormat = s->format->format;
+    if (!Scaler.Prepared(s->w, s->h, layout)) WholeFrame = true;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
         WholeFrame = true;
         return nullptr;

@@ -91,14 +91,14 @@ const TileSheet TileSheets[] = {
 };
 
 // The start-up's temporary pictures: the file each save wrote, kept until
-// the exit path removes it. A name is taken relative to the folder the game
-// runs in, so a run folder moved while the game runs keeps its records.
+// the exit path removes it (all zero: none). A name is taken relative to the
+// folder the game runs in, so a run folder moved while the game runs keeps
+// its records.
 struct TemporaryPicture {
     const char* Name;
-    bool Written;
     FileId File;
 };
-TemporaryPicture TemporaryPictures[2] = {{"tmp_bg.ptg", false, {}}, {"tmp_ws.ptg", false, {}}};
+TemporaryPicture TemporaryPictures[2] = {{"tmp_bg.ptg", {}}, {"tmp_ws.ptg", {}}};
 
 // The screen through a temporary picture. Only the file the save wrote is
 // loaded back: a name the save could not write (a read-only run folder, a
@@ -110,7 +110,6 @@ int SaveAndLoadBack(TemporaryPicture& picture) {
     if (SaveScreenToFile(0, 0, 640, 480, picture.Name, 0, 80, 1, -1) != 0) return -1;
     // The save replaced whatever stood at the name, an earlier picture too.
     picture.File = LastSavedScreenFile();
-    picture.Written = true;
     // Also when Xlib ends the process through exit(), past the exit path,
     // as it does when the display goes away.
     static bool removedAtExit = false;
@@ -148,7 +147,7 @@ void ComposeBackgroundPictures() {
 
 void RemoveTemporaryPictures() {
     for (TemporaryPicture& picture : TemporaryPictures) {
-        if (picture.Written) RemoveFileIfNamed(picture.Name, picture.File);
-        picture.Written = false;
+        if (picture.File != FileId{}) RemoveFileIfNamed(picture.Name, picture.File);
+        picture.File = {};
     }
 }

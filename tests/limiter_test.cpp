@@ -145,19 +145,24 @@ TEST_F(LimiterOnTheGamesSounds, KeepsEveryMixUnderTheThresholdAndLeavesTheRestAs
 
         size_t changed = 0, firstChanged = 0;
         int32_t outPeak = 0;
-        double worstStep = 0, lastGain = 1;
+        double worstStep = 0, lastGain = 1, worstSplit = 0;
         bool lastHeard = false;
         for (size_t f = 0; f < passage; ++f) {
             bool heard = true;
-            double gain = 1;
+            double gain = 1, gains[kChannels] = {};
             for (size_t ch = 0; ch < kChannels; ++ch) {
                 const size_t i = f * kChannels + ch;
                 outPeak = std::max(outPeak, int32_t(std::abs(out[i])));
                 ASSERT_LE(std::abs(out[i]), Limiter::kThreshold) << "frame " << f;
                 if ((f < touchFrom || f > touchTo) && out[i] != in[i] && changed++ == 0) firstChanged = f;
                 heard = heard && std::abs(in[i]) >= 2000;
-                if (std::abs(in[i]) >= 2000) gain = double(out[i]) / double(in[i]);
+                if (std::abs(in[i]) >= 2000) gain = gains[ch] = double(out[i]) / double(in[i]);
             }
+            // One gain for the whole frame: a side turned down alone would
+            // move the sound to the other.
+            if (heard)
+                for (size_t ch = 1; ch < kChannels; ++ch)
+                    worstSplit = std::max(worstSplit, std::fabs(gains[ch] - gains[0]));
             // The gain the frame got, from its louder samples: it moves by a
             // small step a frame, never at once as a clipped wave's does.
             if (heard && lastHeard) worstStep = std::max(worstStep, std::fabs(gain - lastGain));
@@ -166,6 +171,7 @@ TEST_F(LimiterOnTheGamesSounds, KeepsEveryMixUnderTheThresholdAndLeavesTheRestAs
         }
         EXPECT_EQ(changed, 0u) << "samples away from the loud part changed, the first in frame " << firstChanged;
         EXPECT_LE(worstStep, 1.0 / Limiter(kChannels, kRate).Delay() + 0.002);
+        EXPECT_LE(worstSplit, 0.002) << "the sides got different gains";
         // A pile-up is turned down to the threshold, not below it by much.
         if (c.overThreshold) {
             EXPECT_GE(outPeak, Limiter::kThreshold * 9 / 10);

@@ -25,9 +25,7 @@ now() { date +%s.%N; }
 # <awk condition>: whether it is true.
 calc() { awk "BEGIN { printf \"%.2f\", $1 }"; }
 holds() { awk "BEGIN { exit !($1) }"; }
-# The menu background, as wait_pixel sees it on the menu.
-BACK=$(convert "$RUN_DIR/img/menu_back.bmp" -crop 1x1+630+300 -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}')
-[ -n "$BACK" ] || give_up "cannot read img/menu_back.bmp"
+BACK=$(menu_back_pixel "$RUN_DIR/img") || give_up "cannot read img/menu_back.bmp"
 
 T0=$(now)
 (cd "$D" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$RAW exec "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &

@@ -182,7 +182,9 @@ surface_lost_game() {
   shows() {
     WIN=$(x_window '^TREAT FEVER$') || return 1
     xdotool windowmove "$WIN" 0 0 2>/dev/null || return 1
-    import -window "$WIN" "BMP3:$WORK/lost.bmp" 2>/dev/null || return 1
+    # A window the renderer is making anew can leave import waiting for
+    # ever: it is given a few seconds, and the next look tries again.
+    timeout 5 import -window "$WIN" "BMP3:$WORK/lost.bmp" 2>/dev/null || return 1
     said=$("$BUILD/screen_check" "$WORK/lost.bmp" "$RUN")
     [ "$(identify -format %wx%h "$WORK/lost.bmp")" = "$1" ] && [ "$said" = menu ]
   }

@@ -26,12 +26,8 @@ WID=$(x_window '^TREAT FEVER$') || give_up "no game window"
 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 
 shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
-# Colour of one pixel of a picture file.
-file_pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 
-# The menu background, as wait_pixel sees it on the menu.
-back_pixel=$(file_pixel "$GAME/img/menu_back.bmp" 630 300)
-[ -n "$back_pixel" ] || give_up "cannot read img/menu_back.bmp"
+back_pixel=$(menu_back_pixel "$GAME/img") || give_up "cannot read img/menu_back.bmp"
 
 # Logo: Z ends its hold.
 x_hold z 1.0

@@ -449,7 +449,12 @@ protected:
         LoadAssetCatalogue();
         ComposeBackgroundPictures();
     }
-    void TearDown() override { EndLibrary(); }
+    // The records go with the folder: none is left for the next test, nor
+    // for the removal at the process's exit.
+    void TearDown() override {
+        RemoveTemporaryPictures();
+        EndLibrary();
+    }
     ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
 };
 

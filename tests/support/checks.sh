@@ -13,6 +13,8 @@
 #   checks_end <what passed>  the summary; exit status 1 after any failure
 #   game_alive                whether GAME_PID still runs
 #   screen_pixel <x> <y>      the screen's colour there, as #RRGGBB
+#   menu_back_pixel <img dir> the menu background's colour at (630, 300),
+#                             from menu_back.bmp; fails when unreadable
 #   wait_pixel <colour> <s> [!]
 #                             waits up to <s> seconds, while the game runs,
 #                             until the screen at (630, 300) shows (with !:
@@ -63,6 +65,11 @@ screen_pixel() {
 
 # (630, 300) shows the menu's background on the menu and the results screen,
 # and the play field's right border during a round.
+menu_back_pixel() {
+    convert "$1/menu_back.bmp" -crop 1x1+630+300 -depth 8 txt:- 2>/dev/null | tail -n1 |
+        grep -o '#[0-9A-F]\{6\}'
+}
+
 wait_pixel() {
     local want=$1 limit=$2 negate=${3:-} p
     for _ in $(seq $((limit * 5))); do
