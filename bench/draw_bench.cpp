@@ -120,7 +120,7 @@ void BM_PresentWindow(benchmark::State& state) {
         PumpMessages();
     }
     EndLibrary();
-    unlink(probe::TmpInstanceLockPath().c_str());   // the title's own, ours alone
+    probe::RemoveTmpInstanceLock();   // the title's own, ours alone
 }
 
 }  // namespace

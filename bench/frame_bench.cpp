@@ -307,7 +307,7 @@ void BM_PresentWindow(benchmark::State& state) {
     state.counters["present_ms"] = perPresent * 1e3;
     state.counters["share_of_17ms"] = perPresent / kFrameSleepSeconds;
     EndLibrary();
-    unlink(probe::TmpInstanceLockPath().c_str());   // the title's own, ours alone
+    probe::RemoveTmpInstanceLock();   // the title's own, ours alone
     headless::Enable();
 }
 BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -70,7 +70,7 @@ void BM_StartLibraryNoSoundDevice(benchmark::State& state) {
         end += t->end;
     }
     SetMainWindowTitle(title.c_str());
-    unlink(probe::TmpInstanceLockPath().c_str());   // the children's, the title ours alone
+    probe::RemoveTmpInstanceLock();   // the children's, the title ours alone
     state.counters["end_ms"] = end * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartLibraryNoSoundDevice)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -19,9 +19,11 @@ void SetPresentProbe(PresentProbe fn);
 const char* PresentPath();
 
 // The per-user lock file in /tmp that StartLibrary takes for the window
-// title now set. The platform tests hold it to stand for a running copy; the
-// tools and benchmarks that start the platform under titles of their own
-// remove it when they are done, as the game never does.
+// title now set. The platform tests hold it to stand for a running copy.
 std::string TmpInstanceLockPath();
+// Removes that file: the tests, tools and benchmarks that start the platform
+// under titles of their own call it when they are done, as the game never
+// removes its lock files.
+void RemoveTmpInstanceLock();
 
 }  // namespace probe

@@ -194,6 +194,7 @@ void KeepFileSizeSignalAway() {
 }
 
 std::string probe::TmpInstanceLockPath() { return TmpLockPath(); }
+void probe::RemoveTmpInstanceLock() { unlink(TmpLockPath().c_str()); }
 
 int SetWindowIconResource(int resourceId) {
     if (Logging()) Log("SetWindowIconResource(%d)", resourceId);

@@ -46,7 +46,7 @@ protected:
     void TearDown() override {
         EndLibrary();
         unsetenv("SDL_RENDER_DRIVER");
-        unlink(probe::TmpInstanceLockPath().c_str());
+        probe::RemoveTmpInstanceLock();
     }
     ScratchRunFolder folder{ScratchRunFolder::WithoutAssets};
     std::string title;

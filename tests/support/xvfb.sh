@@ -5,6 +5,7 @@
 
 XVFB_PID=
 XVFB_DIR=
+XVFB_SERVERS=()   # "<pid> <dir>" of every server started, for xvfb_stop
 
 # private_game_lock <script> [args...]: runs the script again from the start,
 # once, in a mount namespace of its own in which the game's per-user lock
@@ -33,6 +34,8 @@ private_game_lock() {
 # until the server answers. Also exports a private XDG_RUNTIME_DIR, where the
 # game keeps its single-instance lock, so that copies run elsewhere on this
 # machine do not count as the running copy. Fails if the server never answers.
+# Called again, it starts one more: XVFB_PID, XVFB_DIR, DISPLAY and
+# XDG_RUNTIME_DIR are then the newest server's, and xvfb_stop stops them all.
 xvfb_start() {
     XVFB_DIR=$(mktemp -d /tmp/treatfever-x-XXXXXX) || return 1
     mkdir -m 700 "$XVFB_DIR/runtime" || return 1
@@ -40,6 +43,7 @@ xvfb_start() {
     : >"$XVFB_DIR/display"
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$XVFB_DIR/display" >/dev/null 2>&1 &
     XVFB_PID=$!
+    XVFB_SERVERS+=("$XVFB_PID $XVFB_DIR")
     local _
     for _ in $(seq 100); do
         [ "$(wc -l <"$XVFB_DIR/display")" -ge 1 ] && break
@@ -55,13 +59,18 @@ xvfb_start() {
     return 1
 }
 
+# xvfb_stop: stops every server xvfb_start started and removes its folder.
 xvfb_stop() {
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
-    [ -z "$XVFB_DIR" ] || rm -rf "$XVFB_DIR"
-    XVFB_PID= XVFB_DIR=
+    local s pid dir
+    for s in "${XVFB_SERVERS[@]}" "$XVFB_PID $XVFB_DIR"; do
+        pid=${s%% *} dir=${s#* }
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+        [ -z "$dir" ] || rm -rf "$dir"
+    done
+    XVFB_SERVERS=() XVFB_PID= XVFB_DIR=
 }
 
 # x_window <title regex>: waits up to 20 s for a window of that title; prints

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     std::printf("present path: %s\n", probe::PresentPath());  // chosen when the window opened
     StopMusicPlayback();
     EndLibrary();
-    unlink(probe::TmpInstanceLockPath().c_str());
+    probe::RemoveTmpInstanceLock();
 
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) return 1;
