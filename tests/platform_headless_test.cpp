@@ -58,10 +58,12 @@ TEST_F(HeadlessTest, KeyboardMergesIntoThePadOnlyWhenAsked) {
         headless::ReleaseAllKeys();
         headless::SetPadBits(0);
         headless::SetKey(c.key, true);
+        PumpMessages();
         EXPECT_EQ(IsKeyDown(c.key), 1);
         EXPECT_EQ(ReadJoypad(PAD_KEY_PAD1), c.bit) << c.key;
         EXPECT_EQ(ReadJoypad(PAD_INPUT_1), 0) << c.key;
         headless::SetPadBits(PAD_UP | PAD_BUTTON2);
+        PumpMessages();
         EXPECT_EQ(ReadJoypad(PAD_KEY_PAD1), c.bit | PAD_UP | PAD_BUTTON2) << c.key;
     }
 }
