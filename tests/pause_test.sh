@@ -3,12 +3,13 @@
 # person taps them: in a round, a tap of P (0.1 s, let go within the pause's
 # first 200 ms) stops the picture until the next tap, after which it moves
 # again; R in the pause goes to the menu; Esc in the pause ends the game with
-# exit status 0. Screenshots go to <build dir>/pause_shots.
+# exit status 0. Screenshots go to $PAUSE_SHOTS (default
+# <build dir>/pause_shots).
 # Usage: pause_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(realpath "$1")
 BUILD_DIR=$(realpath "$2")
-SHOTS=$BUILD_DIR/pause_shots
+SHOTS=${PAUSE_SHOTS:-$BUILD_DIR/pause_shots}
 source "$(dirname "$0")/support/checks.sh"
 checks_begin pause 640x480x24
 rm -rf "$SHOTS"
