@@ -41,7 +41,13 @@ void HeadlessPresent() {
 int HeadlessPump() {
     const int poll = HL.polls++;
     if (PollHookFn) PollHookFn(poll, HL.now);
+    HeadlessSeeKeys();
     return HL.closed ? 1 : 0;
+}
+
+void HeadlessSeeKeys() {
+    std::memcpy(HL.seenKeys, HL.keys, sizeof HL.keys);
+    HL.seenPad = HL.padBits;
 }
 
 void HeadlessSlept() {

@@ -5,7 +5,8 @@
 // replaced:
 //  - no window; PresentFrame records the frame (count, pixels, a hook);
 //  - a virtual millisecond clock that Sleep advances at once;
-//  - scripted held keys, pad bits and window close;
+//  - scripted held keys, pad bits and window close, seen by the game's reads
+//    when the real backend would see them;
 //  - a log of sound plays and music calls;
 //  - a fixed seed for RandomUpTo, or a scripted sequence of results;
 //  - injectable failures: StartLibrary, a missing sound device.
@@ -34,6 +35,11 @@ void NoSoundDevice(bool missing);   // sound calls do nothing, log nothing
 int64_t Now();
 
 // ---- input -------------------------------------------------------------------
+// These set what the person holds. The game's reads (IsKeyDown, ReadJoypad)
+// see a change when the real backend would: at the next PumpMessages (after
+// its poll hook), or at the first read after a Sleep, whichever comes first;
+// until then they see the keys as they were. At StartLibrary the first read
+// or pump sees what is held.
 void SetKey(int scanCode, bool held);
 void ReleaseAllKeys();
 void SetPadBits(int bits);          // bits of the first pad (ReadJoypad(1))

@@ -116,19 +116,40 @@ int RealPadBits() {
     return bits;
 }
 
+// A read must see the keyboard and pad as they are when it is made, also
+// after a wait with no pump in it (the pause reads P right after its first
+// 200 ms). Every Sleep sets this, every pump clears it; a read while it is
+// set refreshes first, so a frame (pump, reads, Sleep) does no extra work.
+static bool KeysStale = true;
+
+void KeysWaited() { KeysStale = true; }
+
+// SDL_PumpEvents brings SDL's key and pad state up to date and leaves the
+// events it read queued for the next PumpMessages.
+static void RefreshKeys() {
+    if (!KeysStale) return;
+    KeysStale = false;
+    if (HL.enabled)
+        HeadlessSeeKeys();
+    else if (Started)
+        SDL_PumpEvents();
+}
+
 }  // namespace plat
 
 using namespace plat;
 
 int PumpMessages() {
     if (Logging()) Log("PumpMessages()");
-    if (HL.enabled) return HeadlessPump();
-    return Started ? PumpWindow() : 0;
+    const int closed = HL.enabled ? HeadlessPump() : Started ? PumpWindow() : 0;
+    KeysStale = false;
+    return closed;
 }
 
 int IsKeyDown(int scanCode) {
     if (Logging()) Log("IsKeyDown(%d)", scanCode);
-    if (HL.enabled) return scanCode >= 0 && scanCode < 256 && HL.keys[scanCode] ? 1 : 0;
+    RefreshKeys();
+    if (HL.enabled) return scanCode >= 0 && scanCode < 256 && HL.seenKeys[scanCode] ? 1 : 0;
     return Started && RealKeyDown(scanCode) ? 1 : 0;
 }
 
@@ -137,7 +158,8 @@ int ReadJoypad(int inputType) {
     if (inputType != PAD_INPUT_1 && inputType != PAD_KEY_PAD1) return 0;
     const bool live = HL.enabled || Started;
     if (!live) return 0;
-    int bits = HL.enabled ? HL.padBits : RealPadBits();
+    RefreshKeys();
+    int bits = HL.enabled ? HL.seenPad : RealPadBits();
     if (inputType == PAD_KEY_PAD1) {
         // The keyboard's default map.
         static const struct { int key, bit; } Merge[] = {
@@ -145,7 +167,7 @@ int ReadJoypad(int inputType) {
             {KEY_UP, PAD_UP},     {KEY_Z, PAD_BUTTON1}, {KEY_X, PAD_BUTTON2},
         };
         for (const auto& m : Merge) {
-            const bool held = HL.enabled ? HL.keys[m.key] : RealKeyDown(m.key);
+            const bool held = HL.enabled ? HL.seenKeys[m.key] : RealKeyDown(m.key);
             if (held) bits |= m.bit;
         }
     }

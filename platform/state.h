@@ -71,6 +71,9 @@ const char* PresentPathName();   // "surface", "renderer <name>", "" without a w
 int PumpWindow();       // PumpMessages for the real window
 bool RealKeyDown(int scanCode);
 int RealPadBits();
+// Called by Sleep (and at start): no pump has run since, so the next key or
+// pad read refreshes what it sees before it reads (input.cpp).
+void KeysWaited();
 void OpenPads();
 void ClosePads();
 void HandlePadEvent(const void* sdlEvent);
@@ -87,8 +90,13 @@ struct Headless {
     bool failStart = false;
     bool noSound = false;
     int64_t now = 0;
+    // What the person holds (SetKey, SetPadBits) and what the game's reads
+    // see: the second catches up with the first at a pump, and at the first
+    // read after a wait, as SDL's state does in the real backend.
     bool keys[256] = {};
     int padBits = 0;
+    bool seenKeys[256] = {};
+    int seenPad = 0;
     bool closed = false;
     int polls = 0;
     int presents = 0;
@@ -101,6 +109,7 @@ extern Headless HL;
 void HeadlessPresent();
 void RunPresentProbe();                     // platform/probe.h, after a present
 int HeadlessPump();
+void HeadlessSeeKeys();                     // the game's reads see the held keys and pad now
 void HeadlessSlept();                       // runs the sleep hook
 void HeadlessRandom(int n);                 // records n in the random log
 bool HeadlessScripted(int n, int* value);   // next scripted value, if any

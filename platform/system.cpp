@@ -236,6 +236,7 @@ int StartLibrary() {
             return -1;
         }
         Rng.seed(HL.seed);
+        KeysWaited();
         Started = true;
         return 0;
     }
@@ -268,6 +269,7 @@ int StartLibrary() {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     OpenPads();
     OpenSound();
+    KeysWaited();
     StartTime = std::chrono::steady_clock::now();
     Rng.seed(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
              static_cast<uint32_t>(getpid()));
@@ -323,6 +325,7 @@ int RandomUpTo(int n) {
 void Sleep(int milliseconds) {
     if (Logging()) Log("Sleep(%d)", milliseconds);
     if (milliseconds <= 0) return;
+    KeysWaited();
     if (HL.enabled) {
         HL.now += milliseconds;
         HeadlessSlept();

@@ -58,12 +58,62 @@ TEST_F(HeadlessTest, KeyboardMergesIntoThePadOnlyWhenAsked) {
         headless::ReleaseAllKeys();
         headless::SetPadBits(0);
         headless::SetKey(c.key, true);
+        PumpMessages();
         EXPECT_EQ(IsKeyDown(c.key), 1);
         EXPECT_EQ(ReadJoypad(PAD_KEY_PAD1), c.bit) << c.key;
         EXPECT_EQ(ReadJoypad(PAD_INPUT_1), 0) << c.key;
         headless::SetPadBits(PAD_UP | PAD_BUTTON2);
+        PumpMessages();
         EXPECT_EQ(ReadJoypad(PAD_KEY_PAD1), c.bit | PAD_UP | PAD_BUTTON2) << c.key;
     }
+}
+
+// Held keys and pad bits reach the game's reads as SDL's state reaches them
+// in the real window: at a pump, or at the first read after a wait; a change
+// with neither in between is not seen yet.
+TEST_F(HeadlessTest, AChangeIsSeenAtAPumpOrAtTheFirstReadAfterAWait) {
+    struct Case {
+        const char* name;
+        void (*between)();
+        bool seen;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"Sleep(0)", [] { Sleep(0); }, false},
+        {"a pump", [] { PumpMessages(); }, true},
+        {"Sleep(10)", [] { Sleep(10); }, true},
+        {"Sleep(10) and a pump", [] { Sleep(10); PumpMessages(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool held : {true, false}) {
+            SCOPED_TRACE(held ? "pressed" : "let go");
+            headless::SetKey(KEY_Z, !held);
+            headless::SetPadBits(held ? 0 : PAD_LEFT);
+            PumpMessages();
+            headless::SetKey(KEY_Z, held);
+            headless::SetPadBits(held ? PAD_LEFT : 0);
+            c.between();
+            const bool seen = c.seen ? held : !held;
+            EXPECT_EQ(IsKeyDown(KEY_Z), seen ? 1 : 0);
+            EXPECT_EQ(ReadJoypad(PAD_INPUT_1), seen ? PAD_LEFT : 0);
+            EXPECT_EQ(ReadJoypad(PAD_KEY_PAD1), seen ? PAD_LEFT | PAD_BUTTON1 : 0);
+        }
+    }
+}
+
+// The read after a wait brings the keys up to date once; a change after it
+// waits for the next pump or wait, and the sleep hook's changes count as
+// made during the wait.
+TEST_F(HeadlessTest, TheFirstReadAfterAWaitBringsTheKeysUpToDateOnce) {
+    headless::SetSleepHook([](int64_t) { headless::SetKey(KEY_P, true); });
+    Sleep(200);
+    headless::SetSleepHook(nullptr);
+    EXPECT_EQ(ReadJoypad(PAD_INPUT_1), 0);
+    headless::SetKey(KEY_R, true);
+    EXPECT_EQ(IsKeyDown(KEY_P), 1);
+    EXPECT_EQ(IsKeyDown(KEY_R), 0);
+    PumpMessages();
+    EXPECT_EQ(IsKeyDown(KEY_R), 1);
 }
 
 TEST_F(HeadlessTest, PresentRecordsTheFrameAsShown) {

@@ -286,6 +286,57 @@ TEST_F(PlayFrameTest, ThePauseEndsOnPAndLeavesOnROrAQuit) {
     }
 }
 
+// P as a person taps it: pressed during a frame's wait, held `holdMs`, and
+// once more two seconds on; the game sees it at its pumps and at its reads
+// after a wait, as in the real window. A P let go within the pause's first
+// 200 ms keeps the game paused until the second tap; one still held then
+// ends the pause at once.
+TEST_F(PlayFrameTest, ATapOfPPausesUntilTheNextTapAndPStillHeldAfter200MsEndsItAtOnce) {
+    struct Case {
+        const char* name;
+        int holdMs;
+        bool paused;
+    } cases[] = {
+        {"tap 50 ms", 50, true},
+        {"tap 150 ms", 150, true},
+        {"held 250 ms", 250, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartRound();
+        QuietField();
+        const int64_t pressAt = headless::Now() + 10;
+        const int64_t againAt = pressAt + 2000;
+        auto person = [&](int64_t now) {
+            const bool held = (now >= pressAt && now < pressAt + c.holdMs) ||
+                              (now >= againAt && now < againAt + 100);
+            headless::SetKey(KEY_P, held);
+            if (now > againAt + 5000) headless::CloseWindow();  // never hang
+        };
+        headless::SetPollHook([&](int, int64_t now) { person(now); });
+        headless::SetSleepHook(person);
+        std::vector<int64_t> frameMs;
+        for (int frame = 0; frame < 3; ++frame) {
+            const int presents = headless::PresentCount();
+            const int64_t start = headless::Now();
+            EXPECT_EQ(RunPlayFrame(), PLAY_CONTINUE);
+            EXPECT_EQ(headless::PresentCount(), presents + 1);
+            frameMs.push_back(headless::Now() - start);
+        }
+        headless::SetPollHook(nullptr);
+        headless::SetSleepHook(nullptr);
+        EXPECT_EQ(frameMs[0], 17);  // P is pressed during its wait
+        if (c.paused) {
+            // Until the loop's first read after the second press, then 300 ms.
+            EXPECT_GE(frameMs[1], 2000 + 300);
+            EXPECT_LE(frameMs[1], 2000 + 10 + 300 + 17);
+        } else {
+            EXPECT_EQ(frameMs[1], 200 + 300 + 17);
+        }
+        EXPECT_EQ(frameMs[2], 17);  // P let go by then: the game goes on
+    }
+}
+
 TEST_F(PlayFrameTest, APauseOfAnyLengthCountsOneSecondAtMost) {
     QuietField();
     headless::SetKey(KEY_P, true);
