@@ -315,12 +315,10 @@ int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId*
     return result == Renamed::Done ? 0 : -1;
 }
 
-bool NamesFile(const char* path, const FileId& id) {
-    struct stat st {};
-    return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.Device &&
-           static_cast<uint64_t>(st.st_ino) == id.Inode;
-}
-
 void RemoveFileIfNamed(const char* path, const FileId& id) {
-    if (NamesFile(path, id)) unlink(path);
+    // A symlink at path is not followed.
+    struct stat st {};
+    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.Device &&
+        static_cast<uint64_t>(st.st_ino) == id.Inode)
+        unlink(path);
 }

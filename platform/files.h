@@ -69,9 +69,6 @@ struct FileId {
 // caller that means to remove the file later keeps the identity.
 int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId* written);
 
-// Whether path names the file `id` now (a symlink at path is not followed).
-bool NamesFile(const char* path, const FileId& id);
-
 // Removes path if it names the file `id`, never what else stands at that
 // name. Called on the way out for the start-up's temporary pictures. A
 // relative path is taken from the current folder at the time of the call,
