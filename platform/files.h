@@ -64,9 +64,11 @@ struct FileId {
 
 // Called by SaveScreenToFile: the same new file renamed over path, without
 // the flushes (the start-up reads its pictures back at once) and without
-// the in-place rewrite. 0 with *written the new file's identity, or -1 with
-// nothing changed at path and no temporary file left. Keeps no record: the
-// caller that means to remove the file later keeps the identity.
+// the in-place rewrite, and always in the mode a plain create gives (the
+// umask's), whatever stood at path. 0 with *written the new file's
+// identity, or -1 with nothing changed at path and no temporary file left.
+// Keeps no record: the caller that means to remove the file later keeps the
+// identity.
 int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId* written);
 
 // Removes path if it names the file `id`, never what else stands at that

@@ -2,8 +2,9 @@
 # The real program under Xvfb, in copies of the run folder: the data files it
 # creates, its temporary pictures, Esc held and a closed window as ways out,
 # a second copy refused, missing pictures and sounds, a start with the
-# standard descriptors closed, pictures cut short while they are read, and
-# a picture swapped in only while it is opened to be loaded back.
+# standard descriptors closed, pictures cut short while they are read, the
+# temporary pictures' mode whatever stood at their names, and a picture
+# swapped in only while it is opened to be loaded back.
 # Usage: shell_startup_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
@@ -170,7 +171,48 @@ into_round() {  # label
 }
 BACK=$(pixel_of "$RUN_DIR/img/menu_back.bmp") || give_up "cannot read img/menu_back.bmp"
 
-# 6. Another picture at tmp_bg.ptg only while the game opens it to load it
+# 6. As a player without root's rights (user 65534 when run as root), under
+# umask 022: a leftover tmp_bg.ptg of mode 0000 and a tmp_ws.ptg linked to
+# a file of mode 0777 elsewhere. Both new pictures are files of mode 0644,
+# the linked file stays as it was, and the field is drawn from the picture.
+F=$(copy_run_folder player)
+chmod 755 "$WORK"
+printf 'an older picture' >"$F/tmp_bg.ptg"
+chmod 0000 "$F/tmp_bg.ptg"
+printf 'not a picture of the game' >"$WORK/elsewhere"
+chmod 0777 "$WORK/elsewhere"
+ln -s "$WORK/elsewhere" "$F/tmp_ws.ptg"
+RUNTIME=$WORK/player-runtime
+mkdir -m 700 "$RUNTIME"
+AS_PLAYER=()
+if [ "$(id -u)" -eq 0 ]; then
+    AS_PLAYER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chown -hR 65534:65534 "$F" "$RUNTIME"
+    # That user's lock in /tmp, too, of this run alone (private_game_lock).
+    if [ -n "${TF_PRIVATE_GAME_LOCK:-}" ]; then
+        lock=/tmp/TREAT_FEVER-65534.lock own=$WORK/player.lock
+        [ -e "$lock" ] || (umask 077 && : >"$lock" && chown 65534:65534 "$lock")
+        : >"$own" && chown 65534:65534 "$own" && chmod 600 "$own" && mount --bind "$own" "$lock"
+    fi
+fi
+(cd "$F" && umask 022 && XDG_RUNTIME_DIR=$RUNTIME exec "${AS_PLAYER[@]}" ./treatfever >"$F.out" 2>"$F.err") &
+GAME_PID=$!
+started "player" "$F"
+for name in tmp_bg.ptg tmp_ws.ptg; do
+    [ -f "$F/$name" ] && [ ! -L "$F/$name" ] || fail "player: $name is no file of its own"
+    mode=$(stat -c %a "$F/$name")
+    [ "$mode" = 644 ] || fail "player: $name has mode $mode, expected 644"
+done
+[ "$(stat -c %a "$WORK/elsewhere")" = 777 ] && [ "$(cat "$WORK/elsewhere")" = 'not a picture of the game' ] ||
+    fail "player: the linked file changed"
+field=$(pixel_of "$F/tmp_bg.ptg")
+[ -n "$field" ] || fail "player: tmp_bg.ptg is no picture"
+into_round player
+window_shows "$field" || fail "player: the field's border is $(pixel_of window), the picture's $field"
+esc_ends_it "player"
+check_no_temp_files "$F" "player"
+
+# 7. Another picture at tmp_bg.ptg only while the game opens it to load it
 # back (tests/shims/swap_at_open.cpp): the name holds the saved picture just
 # before and just after. The picture counts as missing: the field's border
 # stays black, never the other picture's magenta.
