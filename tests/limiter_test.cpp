@@ -228,6 +228,17 @@ protected:
             s[i] = int16_t(uint16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8));
         return s;
     }
+    // Where `want` lies in the recording `got`, their first sounding samples
+    // taken as the same; fails the test where it cannot lie there whole.
+    static void FindIn(const std::vector<int16_t>& got, const std::vector<int16_t>& want, size_t* start) {
+        const auto nonzero = [](int16_t v) { return v != 0; };
+        const size_t wantFrom = size_t(std::find_if(want.begin(), want.end(), nonzero) - want.begin());
+        const size_t gotFrom = size_t(std::find_if(got.begin(), got.end(), nonzero) - got.begin());
+        ASSERT_LT(gotFrom, got.size()) << "nothing was heard";
+        ASSERT_GE(gotFrom, wantFrom);
+        *start = gotFrom - wantFrom;
+        ASSERT_GE(got.size(), *start + want.size()) << "cut short";
+    }
     std::string raw;
 };
 
@@ -245,14 +256,8 @@ TEST_F(MixedOutput, OneEffectComesOutAsItIs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(PlaySoundHandle(a, 1, 1), 0);
     const std::vector<int16_t> got = Recording();
-
-    const auto nonzero = [](int16_t v) { return v != 0; };
-    const size_t wantFrom = size_t(std::find_if(want.begin(), want.end(), nonzero) - want.begin());
-    const size_t gotFrom = size_t(std::find_if(got.begin(), got.end(), nonzero) - got.begin());
-    ASSERT_LT(gotFrom, got.size()) << "nothing was heard";
-    ASSERT_GE(gotFrom, wantFrom);
-    const size_t start = gotFrom - wantFrom;
-    ASSERT_GE(got.size(), start + want.size()) << "the effect was cut short";
+    size_t start = 0;
+    ASSERT_NO_FATAL_FAILURE(FindIn(got, want, &start));
     EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + long(start)));
     EXPECT_TRUE(std::all_of(got.begin() + long(start + want.size()), got.end(), [](int16_t v) { return v == 0; }));
 }
@@ -333,14 +338,8 @@ TEST_F(MixedOutput, DifferentEffectsAtOnceAreLimitedFromTheirExactSum) {
     for (int h : handles) EXPECT_EQ(PlaySoundHandle(h, 1, 1), 0);
     SDL_UnlockAudioDevice(device);
     const std::vector<int16_t> got = Recording();
-
-    const auto nonzero = [](int16_t v) { return v != 0; };
-    const size_t wantFrom = size_t(std::find_if(want.begin(), want.end(), nonzero) - want.begin());
-    const size_t gotFrom = size_t(std::find_if(got.begin(), got.end(), nonzero) - got.begin());
-    ASSERT_LT(gotFrom, got.size()) << "nothing was heard";
-    ASSERT_GE(gotFrom, wantFrom);
-    const size_t start = gotFrom - wantFrom;
-    ASSERT_GE(got.size(), start + want.size()) << "the effects were cut short";
+    size_t start = 0;
+    ASSERT_NO_FATAL_FAILURE(FindIn(got, want, &start));
     size_t differ = 0, first = 0;
     for (size_t i = 0; i < want.size(); ++i)
         if (got[start + i] != want[i] && differ++ == 0) first = i;
