@@ -83,7 +83,7 @@ constexpr size_t BandBytes = 64 * 1024;
 
 }  // namespace
 
-bool BmpFile::Open(const char* path) {
+bool BmpFile::Open(const char* path, const FileId* only) {
     Close();
     if (!path) return false;
     // Non-blocking: a FIFO named like a picture must not hang the open.
@@ -91,6 +91,8 @@ bool BmpFile::Open(const char* path) {
     if (fd_ < 0) return false;
     struct stat st{};
     const bool ok = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 26 &&
+                    (!only || (static_cast<uint64_t>(st.st_dev) == only->Device &&
+                               static_cast<uint64_t>(st.st_ino) == only->Inode)) &&
                     Check(static_cast<size_t>(st.st_size));
     if (!ok) Close();
     return ok;

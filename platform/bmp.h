@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/state.h"
 
 struct SDL_Surface;
@@ -27,8 +28,10 @@ public:
     // Opens the regular file at path and checks it: false, with nothing
     // kept, when it is missing, not a regular file, RLE-compressed, or no
     // BMP whose picture (at most MaxImageSide a side) lies whole in the
-    // file. The file stays open for ReadSpan until the BmpFile goes.
-    bool Open(const char* path);
+    // file; with `only`, also when the file opened is another one than that
+    // (by the open descriptor's device and inode). The file stays open for
+    // ReadSpan until the BmpFile goes.
+    bool Open(const char* path, const FileId* only = nullptr);
     int Width() const { return w_; }
     int Height() const { return h_; }
     // Pixels x0 .. x0+n-1 of picture row y (0 = top) into out; the span

@@ -209,10 +209,10 @@ enum class Renamed {
 };
 
 // Temporary file, owner and group, mode, content, optional flush, rename.
-// `old` is what stood at path (followed through a symlink), or nullptr for
-// nothing: its mode is kept, and with keepOwners its owner and group. On
-// success *written is the new file's identity. Every step that can fail
-// comes before the rename.
+// `old` is what stood at path (followed through a symlink): its mode is
+// kept, and with keepOwners its owner and group; with nullptr the new file
+// keeps the mode its creation gave it. On success *written is the new
+// file's identity. Every step that can fail comes before the rename.
 Renamed WriteAndRename(const char* path, const char* bytes, size_t size, bool flush, const struct stat* old,
                        bool keepOwners, FileId* written) {
     const std::string target = path;
@@ -307,20 +307,17 @@ int ReplaceFileContents(const char* path, const char* bytes, size_t size) {
 }
 
 int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId* written) {
-    // A picture left at the name keeps its permissions, as a data file does.
-    struct stat old {};
-    const bool existing = stat(path, &old) == 0 && S_ISREG(old.st_mode);
-    const Renamed result = WriteAndRename(path, static_cast<const char*>(bytes), size, false,
-                                          existing ? &old : nullptr, false, written);
+    // Always a new file's mode: a leftover's (or a symlink target's) would
+    // make the picture unreadable or writable by others before it is read.
+    const Renamed result =
+        WriteAndRename(path, static_cast<const char*>(bytes), size, false, nullptr, false, written);
     return result == Renamed::Done ? 0 : -1;
 }
 
-bool NamesFile(const char* path, const FileId& id) {
-    struct stat st {};
-    return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.Device &&
-           static_cast<uint64_t>(st.st_ino) == id.Inode;
-}
-
 void RemoveFileIfNamed(const char* path, const FileId& id) {
-    if (NamesFile(path, id)) unlink(path);
+    // A symlink at path is not followed.
+    struct stat st {};
+    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.Device &&
+        static_cast<uint64_t>(st.st_ino) == id.Inode)
+        unlink(path);
 }

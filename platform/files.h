@@ -64,13 +64,12 @@ struct FileId {
 
 // Called by SaveScreenToFile: the same new file renamed over path, without
 // the flushes (the start-up reads its pictures back at once) and without
-// the in-place rewrite. 0 with *written the new file's identity, or -1 with
-// nothing changed at path and no temporary file left. Keeps no record: the
-// caller that means to remove the file later keeps the identity.
+// the in-place rewrite, and always in the mode a plain create gives (the
+// umask's), whatever stood at path. 0 with *written the new file's
+// identity, or -1 with nothing changed at path and no temporary file left.
+// Keeps no record: the caller that means to remove the file later keeps the
+// identity.
 int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId* written);
-
-// Whether path names the file `id` now (a symlink at path is not followed).
-bool NamesFile(const char* path, const FileId& id);
 
 // Removes path if it names the file `id`, never what else stands at that
 // name. Called on the way out for the start-up's temporary pictures. A

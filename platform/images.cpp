@@ -47,10 +47,10 @@ void ReleaseImages() {
 
 using namespace plat;
 
-int LoadImageFile(const char* path, int flags) {
-    if (Logging()) Log("LoadImageFile(%s)", path ? path : "");
+// The picture at path (only of the file `only`, when given) into a new image.
+static int LoadImage(const char* path, const FileId* only) {
     BmpFile bmp;
-    if (!bmp.Open(path)) return -1;
+    if (!bmp.Open(path, only)) return -1;
     const int w = bmp.Width(), h = bmp.Height();
     const int handle = NewImage(w, h, false);
     uint32_t* px = Images[static_cast<size_t>(handle)].px.get();
@@ -60,6 +60,16 @@ int LoadImageFile(const char* path, int flags) {
             return -1;
         }
     return handle;
+}
+
+int LoadImageFile(const char* path, int flags) {
+    if (Logging()) Log("LoadImageFile(%s)", path ? path : "");
+    return LoadImage(path, nullptr);
+}
+
+int LoadImageFileOf(const char* path, const FileId& file) {
+    if (Logging()) Log("LoadImageFileOf(%s)", path ? path : "");
+    return LoadImage(path, &file);
 }
 
 int LoadImageTiles(const char* path, int tiles, int columns, int rows, int tileWidth,

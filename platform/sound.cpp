@@ -1,12 +1,12 @@
 // Sound effects and music over SDL2_mixer. Each sound handle owns `buffers`
 // mixer channels and plays on the next one in turn. SDL_mixer would add the
 // channels to the music with clipping; instead each playing channel hands
-// its samples to Sum (a hook SDL_mixer calls with the channel's part of the
-// block, registered anew at every play since it drops them when a chunk
-// ends) and leaves silence for SDL's own adding. The post-mix hook then adds
-// the music, which SDL_mixer wrote first, and the limiter makes the block
-// the device plays. Both hooks run in the audio thread, one after the other
-// within one block, under SDL_mixer's lock.
+// its samples to the block's sum (TakeChannel, a hook SDL_mixer calls with
+// the channel's part of the block, registered anew at every play since it
+// drops them when a chunk ends) and leaves silence for SDL's own adding.
+// The post-mix hook then adds the music, which SDL_mixer wrote first, and
+// the limiter makes the block the device plays. Both hooks run in the audio
+// thread, one after the other within one block, under SDL_mixer's lock.
 //
 // Without a sound device (Mix_OpenAudio fails) the game is silent: every
 // call returns at once and plays nothing. LoadSoundFile still reads the WAV
@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,53 +39,74 @@ struct Sound {
     int firstChannel = 0;
     Mix_Chunk* chunk = nullptr;
 };
-static std::vector<Sound> Sounds;
+// Never destroyed, as the mixing's storage below: the chunks SDL_mixer may
+// still be playing when exit() ends the process stay held, not lost.
+static std::vector<Sound>& Sounds = *new std::vector<Sound>;
 static bool AudioUp = false;   // SDL's audio subsystem, taken by OpenSound
 static bool MixerUp = false;   // a device is open
 static int Channels = 0;
 static Mix_Music* Music = nullptr;
 
 // The block being mixed, summed without clipping, and the limiter it goes
-// through; both exist while a device is open in the 16-bit format asked for.
-static std::vector<int32_t> Sum;
-static std::optional<Limiter> Limit;
-static int SumChannels = 0;
+// through: made by OpenSound when the device is open in the 16-bit format
+// asked for, and freed by CloseSound only after the device is closed. Held
+// by a plain pointer, so nothing of it is ever destroyed while the audio
+// thread may still run: a process ended by exit() with the device open
+// (Xlib's, when the display goes away) leaves it to the system. Closing the
+// device at exit instead would wait for the audio thread and the driver
+// inside exit(), wherever it was called from.
+struct MixBus {
+    MixBus(int width, int rate, size_t frames)
+        : sum(frames * size_t(width), 0), limit(width, rate), channels(width) {}
+    // Each block's sum: as long as the longest block the device asked for.
+    std::vector<int32_t> sum;
+    Limiter limit;
+    int channels;
+};
+static MixBus* Bus = nullptr;
 
-// A channel's samples of this block, taken into Sum. A chunk played once
+// Bus->sum made long enough for a block of `samples`. Only the audio thread
+// uses the sum while the device is open; the first block of a device whose
+// blocks are longer than asked for lengthens it once.
+static std::vector<int32_t>& SumFor(size_t samples) {
+    if (Bus->sum.size() < samples) Bus->sum.resize(samples, 0);
+    return Bus->sum;
+}
+
+// A channel's samples of this block, taken into the sum. A chunk played once
 // starts at the block's start, and so does its part of every block.
 static void SDLCALL TakeChannel(int, void* stream, int len, void*) {
     int16_t* s = static_cast<int16_t*>(stream);
-    const size_t n = std::min(size_t(len) / 2, Sum.size());
+    const size_t n = size_t(len) / 2;
+    std::vector<int32_t>& sum = SumFor(n);
     for (size_t i = 0; i < n; ++i) {
-        Sum[i] += s[i];
+        sum[i] += s[i];
         s[i] = 0;
     }
 }
 
 static void SDLCALL LimitBlock(void*, Uint8* stream, int len) {
     int16_t* s = reinterpret_cast<int16_t*>(stream);
-    const size_t n = std::min(size_t(len) / 2, Sum.size());
-    for (size_t i = 0; i < n; ++i) Sum[i] += s[i];
-    Limit->Process(Sum.data(), s, int(n) / SumChannels);
-    std::fill(Sum.begin(), Sum.end(), 0);
+    const size_t n = size_t(len) / 2;
+    std::vector<int32_t>& sum = SumFor(n);
+    for (size_t i = 0; i < n; ++i) sum[i] += s[i];
+    Bus->limit.Process(sum.data(), s, int(n) / Bus->channels);
+    std::fill(sum.begin(), sum.begin() + long(n), 0);
 }
 
 void OpenSound() {
     Channels = 0;
     MixerUp = false;
     AudioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!AudioUp || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return;
+    constexpr int kBlockFrames = 1024;   // asked for; the device may take others
+    if (!AudioUp || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBlockFrames) != 0) return;
     MixerUp = true;
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(0);
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels > 0) {
-        // The device asks for 1024 frames a block; room for more, should it
-        // ever ask for them.
-        Sum.assign(size_t(4096) * size_t(channels), 0);
-        SumChannels = channels;
-        Limit.emplace(channels, rate);
+        Bus = new MixBus(channels, rate, kBlockFrames);
         Mix_SetPostMix(LimitBlock, nullptr);
     }
 }
@@ -113,8 +133,8 @@ void CloseSound() {
         Mix_Quit();
         MixerUp = false;
     }
-    Limit.reset();
-    Sum.clear();
+    delete Bus;
+    Bus = nullptr;
     if (AudioUp) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         AudioUp = false;
@@ -186,7 +206,7 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
     } else if (s->chunk) {
         const int channel = s->firstChannel + buffer;
         Mix_HaltChannel(channel);
-        if (Limit) {
+        if (Bus) {
             Mix_UnregisterAllEffects(channel);
             Mix_RegisterEffect(channel, TakeChannel, nullptr, nullptr);
         }

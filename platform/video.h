@@ -16,6 +16,11 @@ int MakeColorValue(int red, int green, int blue);
 
 // Loads a BMP file (any of the usual BMP depths). Returns a handle or -1.
 int LoadImageFile(const char* path, int flags);
+// Called by the start-up to load back a picture it saved: LoadImageFile, but
+// only of the file `file` (LastSavedScreenFile's). The file opened is
+// compared with it through the same descriptor the pixels are read from, so
+// another file at the name, whenever it took the name, is refused (-1).
+int LoadImageFileOf(const char* path, const FileId& file);
 // Cuts a BMP into tiles row by row: tile k is at column k % columns, row
 // k / columns. Fills handles[0..tiles-1] and returns 0; on any failure every
 // element gets -1 and it returns -1.

@@ -103,9 +103,9 @@ TemporaryPicture TemporaryPictures[2] = {{"tmp_bg.ptg", {}}, {"tmp_ws.ptg", {}}}
 // The screen through a temporary picture. Only the file the save wrote is
 // loaded back: a name the save could not write (a read-only run folder, a
 // full disk) may hold anything, a stale or foreign picture, and one swapped
-// for another file while it is read (a symlink renamed over it) is not
-// ours either; the picture then counts as missing. The name must hold the
-// written file both before and after the load.
+// for another file before it is opened (a symlink renamed over it) is not
+// ours either; the picture then counts as missing. The loader itself checks
+// the file it opened, so a swap between a check and the open cannot pass.
 int SaveAndLoadBack(TemporaryPicture& picture) {
     if (SaveScreenToFile(0, 0, 640, 480, picture.Name, 0, 80, 1, -1) != 0) return -1;
     // The save replaced whatever stood at the name, an earlier picture too.
@@ -114,9 +114,7 @@ int SaveAndLoadBack(TemporaryPicture& picture) {
     // as it does when the display goes away.
     static bool removedAtExit = false;
     if (!removedAtExit) removedAtExit = std::atexit(RemoveTemporaryPictures) == 0;
-    if (!NamesFile(picture.Name, picture.File)) return -1;
-    const int image = LoadImageFile(picture.Name, 0);
-    return NamesFile(picture.Name, picture.File) ? image : -1;
+    return LoadImageFileOf(picture.Name, picture.File);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ struct Layout {
     uint32_t coloursUsed = 0;
     int w = 9, h = 5;         // h < 0: rows stored top-down
     int indexBelow = 0;       // paletted: pixel indices below this (0: any)
+    bool lastRowUnpadded = false;   // the file ends with the last stored row's pixels
 };
 
 void Put(std::string& b, size_t at, uint32_t v, int bytes) {
@@ -156,6 +157,7 @@ std::string Build(const Layout& l) {
             }
         b += row;
     }
+    if (l.lastRowUnpadded) b.resize(b.size() - stride + (size_t(w) * size_t(storedBits) + 7) / 8);
     return b;
 }
 
@@ -273,6 +275,13 @@ TEST_F(BmpTest, EveryLayoutGivesThePixelsOfTheSdlPath) {
         {"1-bit top-down", 40, 1, BiRgb, {}, 0, 13, -5},
         {"1-bit wide", 40, 1, BiRgb, {}, 0, 70, 3},
         {"1-bit core header", 12, 1, BiRgb, {}, 0, 13, 5},
+        // Packed rows SDL reads bytewise: the last row's padding may be
+        // missing from the file, in a band of its own or with the rest.
+        {"1-bit, the last row unpadded", 40, 1, BiRgb, {}, 0, 13, 5, 0, true},
+        {"2-bit top-down, the last row unpadded", 40, 2, BiRgb, {}, 0, 11, -5, 0, true},
+        {"4-bit, the last row unpadded", 40, 4, BiRgb, {}, 0, 9, 5, 0, true},
+        {"4-bit in bands, the last row unpadded", 40, 4, BiRgb, {}, 0, 1001, 300, 0, true},
+        {"1-bit top-down in bands, the last row unpadded", 40, 1, BiRgb, {}, 0, 4001, -300, 0, true},
     };
     int loaded = 0;
     for (const Layout& l : layouts) {

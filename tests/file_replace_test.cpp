@@ -2,7 +2,8 @@
 // writer over whatever stands at the name, with the old file's mode, owner
 // and group, after a killed save, under the file size limit; and the
 // start-up's temporary pictures written over a planted symlink, hard link or
-// FIFO, never through it, and removed at the end only while they are ours.
+// FIFO, never through it, in a new file's mode whatever stood there, and
+// removed at the end only while they are ours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,12 +197,18 @@ TEST_P(ScratchPicture, NameReplacedNeverWrittenThrough) {
     const std::string picture = folder.Read("outside/reference.bmp");
     ASSERT_EQ(picture.size(), 54u + 640 * 480 * 3);
 
+    // Modes that must not pass to the new picture: a victim anyone may
+    // write, a leftover nobody may read.
     const std::string victim = "the victim's own bytes";
     folder.Write("outside/victim", victim);
+    ASSERT_EQ(chmod("outside/victim", 0777), 0);
     ASSERT_EQ(mkfifo("outside/fifo", 0644), 0);
     switch (c.planted) {
         case Planted::Nothing: break;
-        case Planted::RegularFile: folder.Write("tmp_bg.ptg", "an older picture"); break;
+        case Planted::RegularFile:
+            folder.Write("tmp_bg.ptg", "an older picture");
+            ASSERT_EQ(chmod("tmp_bg.ptg", 0), 0);
+            break;
         case Planted::SymlinkToVictim: fs::create_symlink(folder.path + "/outside/victim", "tmp_bg.ptg"); break;
         case Planted::HardLinkToVictim: fs::create_hard_link("outside/victim", "tmp_bg.ptg"); break;
         case Planted::SymlinkToFifo: fs::create_symlink(folder.path + "/outside/fifo", "tmp_bg.ptg"); break;
@@ -213,7 +220,11 @@ TEST_P(ScratchPicture, NameReplacedNeverWrittenThrough) {
     // In a child under a time limit: a writer that opened the FIFO would wait
     // for a reader for ever. The headless back buffer comes along in the fork.
     const ChildOutcome out = RunInChild(
-        [] { return std::to_string(SaveScreenToFile(0, 0, 640, 480, "tmp_bg.ptg", 0, 80, 1, -1)); }, false);
+        [] {
+            umask(022);
+            return std::to_string(SaveScreenToFile(0, 0, 640, 480, "tmp_bg.ptg", 0, 80, 1, -1));
+        },
+        false);
     ASSERT_TRUE(out.finished) << out.failure;
     EXPECT_EQ(out.output, std::to_string(c.result));
 
@@ -221,6 +232,9 @@ TEST_P(ScratchPicture, NameReplacedNeverWrittenThrough) {
     if (c.result == 0) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("tmp_bg.ptg")));
         EXPECT_EQ(folder.Read("tmp_bg.ptg"), picture);
+        struct stat st {};
+        ASSERT_EQ(lstat("tmp_bg.ptg", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << "not the mode of a new file under umask 022";
     } else {
         EXPECT_TRUE(fs::is_directory(fs::symlink_status("tmp_bg.ptg")));
     }

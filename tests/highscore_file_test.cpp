@@ -194,13 +194,14 @@ TEST_F(HighScoreFile, FailedWriteKeepsTheOldFile) {
 // ignores folder permissions) but the file itself is writable: the file is
 // rewritten in place with the exact bytes of a save, shorter or longer than
 // the old ones, and a write that fails part-way (the file size limit stands
-// in for a full disk) puts the old bytes back. Only the file itself is ever
+// in for a full disk) puts the old bytes back, and the old size where the
+// write got past the old end. Only the file itself is ever
 // written: a symlink at the name, or a file with a second hard link, would
 // carry the save into another file (here the player's own "victim" beside
 // data/), so both count as a file that cannot be opened: the save shows the
 // error window (answered here) and the reset is refused.
 enum class AtTheName { File, SymlinkToVictim, HardLinkOfVictim };
-enum class Outcome { Written, WriteFailed, CannotOpen };
+enum class Outcome { Written, WriteFailed, SaveFailedResetWritten, CannotOpen };
 
 struct InPlaceCase {
     const char* name;
@@ -262,6 +263,10 @@ TEST_P(InPlace, SavedOrOldBytesKept) {
             EXPECT_EQ(out.output, "-1 -1 " + std::to_string(c.table[0]) + "|" + old);
             EXPECT_EQ(File(), old);
             break;
+        case Outcome::SaveFailedResetWritten:  // the old bytes, size too, until the reset fits
+            EXPECT_EQ(out.output, "-1 0 0|" + old);
+            EXPECT_EQ(File(), ResetFile);
+            break;
         case Outcome::CannotOpen:  // the error window answered, the reset refused
             EXPECT_EQ(out.output, "0 -1 " + std::to_string(c.table[0]) + "|" + old);
             EXPECT_EQ(File(), old);
@@ -282,6 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"MuchLonger", AtTheName::File, {1000, 300, 200}, {123456, 7, 5}, 0, Outcome::Written},
         InPlaceCase{"Shorter", AtTheName::File, {1000, 300, 200}, {7, 5, 1}, 0, Outcome::Written},
         InPlaceCase{"LongerFailsMidway", AtTheName::File, {3, 2, 1}, {100000, 50000, 1}, 20, Outcome::WriteFailed},
+        // The write gets past the old end before it fails: the file is cut
+        // back to the old size.
+        InPlaceCase{"LongerFailsPastTheOldEnd", AtTheName::File, {3, 2, 1}, {100000, 50000, 1}, 30,
+                    Outcome::SaveFailedResetWritten},
         InPlaceCase{"ShorterFailsMidway", AtTheName::File, {100000, 50000, 1000}, {3, 2, 1}, 20, Outcome::WriteFailed},
         InPlaceCase{"FailsAtTheFirstBytes", AtTheName::File, {100000, 50000, 1000}, {3, 2, 1}, 1, Outcome::WriteFailed},
         InPlaceCase{"SymlinkToAnotherFile", AtTheName::SymlinkToVictim, {3, 2, 1}, {10, 5, 1}, 0, Outcome::CannotOpen},

@@ -228,6 +228,17 @@ protected:
             s[i] = int16_t(uint16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8));
         return s;
     }
+    // Where `want` lies in the recording `got`, their first sounding samples
+    // taken as the same; fails the test where it cannot lie there whole.
+    static void FindIn(const std::vector<int16_t>& got, const std::vector<int16_t>& want, size_t* start) {
+        const auto nonzero = [](int16_t v) { return v != 0; };
+        const size_t wantFrom = size_t(std::find_if(want.begin(), want.end(), nonzero) - want.begin());
+        const size_t gotFrom = size_t(std::find_if(got.begin(), got.end(), nonzero) - got.begin());
+        ASSERT_LT(gotFrom, got.size()) << "nothing was heard";
+        ASSERT_GE(gotFrom, wantFrom);
+        *start = gotFrom - wantFrom;
+        ASSERT_GE(got.size(), *start + want.size()) << "cut short";
+    }
     std::string raw;
 };
 
@@ -245,14 +256,8 @@ TEST_F(MixedOutput, OneEffectComesOutAsItIs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(PlaySoundHandle(a, 1, 1), 0);
     const std::vector<int16_t> got = Recording();
-
-    const auto nonzero = [](int16_t v) { return v != 0; };
-    const size_t wantFrom = size_t(std::find_if(want.begin(), want.end(), nonzero) - want.begin());
-    const size_t gotFrom = size_t(std::find_if(got.begin(), got.end(), nonzero) - got.begin());
-    ASSERT_LT(gotFrom, got.size()) << "nothing was heard";
-    ASSERT_GE(gotFrom, wantFrom);
-    const size_t start = gotFrom - wantFrom;
-    ASSERT_GE(got.size(), start + want.size()) << "the effect was cut short";
+    size_t start = 0;
+    ASSERT_NO_FATAL_FAILURE(FindIn(got, want, &start));
     EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + long(start)));
     EXPECT_TRUE(std::all_of(got.begin() + long(start + want.size()), got.end(), [](int16_t v) { return v == 0; }));
 }
@@ -270,6 +275,75 @@ TEST_F(MixedOutput, EightEffectsAtOnceStayUnderTheThreshold) {
     EXPECT_LE(peak, Limiter::kThreshold);
     // Turned down, not silenced: the square wave stands at the threshold.
     EXPECT_GE(peak, Limiter::kThreshold * 9 / 10);
+}
+
+// Effects of different shapes, levels and starts, all started in one block,
+// reach the device as the limiter makes them from their exact sum, bit for
+// bit. Where the running sum passes full scale and a later channel takes it
+// back, SDL_mixer's own adding (each channel added with clipping) would give
+// the limiter another sum: the fixture is checked to be such a mix.
+TEST_F(MixedOutput, DifferentEffectsAtOnceAreLimitedFromTheirExactSum) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    constexpr double kPi = 3.14159265358979323846;
+    const size_t length = kRate * 3 / 10;
+    auto wave = [&](size_t start, auto shape) {
+        std::vector<int16_t> s(length, 0);
+        for (size_t i = start; i < length; ++i) s[i] = int16_t(shape(double(i - start) / kRate));
+        return s;
+    };
+    auto cycle = [](double t, double hz) { return t * hz - std::floor(t * hz); };
+    uint32_t noise = 12345;
+    const std::vector<std::vector<int16_t>> shapes = {
+        wave(0, [](double t) { return 26000 * std::sin(2 * kPi * 440 * t); }),
+        wave(37, [&](double t) { return cycle(t, 150) < 0.5 ? 21000 : -21000; }),
+        wave(211, [&](double t) { return 24000 * (1 - 2 * cycle(t, 97)); }),
+        wave(1037, [&](double t) { return cycle(t, 150) < 0.5 ? -19000 : 19000; }),
+        wave(300, [&](double) {
+            noise = noise * 1664525u + 1013904223u;
+            return int32_t(noise >> 16) % 9000 - 4500;
+        }),
+        wave(5000, [&](double t) { return 30000 * (std::fabs(2 * cycle(t, 61) - 1) * 2 - 1); }),
+    };
+    std::vector<int> handles;
+    std::vector<std::vector<int16_t>> chunks;   // as the device gets each
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        const std::string name = "shape" + std::to_string(k) + ".wav";
+        folder.Write(name, MonoWav(shapes[k], kRate));
+        Mix_Chunk* chunk = Mix_LoadWAV(name.c_str());
+        ASSERT_NE(chunk, nullptr);
+        const int16_t* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        chunks.emplace_back(samples, samples + chunk->alen / 2);
+        Mix_FreeChunk(chunk);
+        handles.push_back(LoadSoundFile(name.c_str(), 3, -1));
+        ASSERT_GE(handles.back(), 0);
+    }
+    Frames exact(chunks[0].size(), 0), clipped(chunks[0].size(), 0);
+    for (const std::vector<int16_t>& c : chunks) {
+        ASSERT_EQ(c.size(), exact.size());
+        for (size_t i = 0; i < c.size(); ++i) {
+            exact[i] += c[i];
+            clipped[i] = std::clamp(clipped[i] + c[i], -32768, 32767);
+        }
+    }
+    ASSERT_GT(Peak(exact), 32767);
+    const std::vector<int16_t> want = Limited(exact);
+    ASSERT_NE(Limited(clipped), want) << "the fixture cannot tell the exact sum from a clipped one";
+
+    // All in one block: the device waits while they are started.
+    SDL_AudioDeviceID device = 0;
+    for (SDL_AudioDeviceID id = 1; id < 16 && !device; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device = id;
+    ASSERT_NE(device, 0u) << "no open sound device";
+    SDL_LockAudioDevice(device);
+    for (int h : handles) EXPECT_EQ(PlaySoundHandle(h, 1, 1), 0);
+    SDL_UnlockAudioDevice(device);
+    const std::vector<int16_t> got = Recording();
+    size_t start = 0;
+    ASSERT_NO_FATAL_FAILURE(FindIn(got, want, &start));
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (got[start + i] != want[i] && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0u) << "samples differ from the limited exact sum, the first at " << first;
 }
 
 }  // namespace

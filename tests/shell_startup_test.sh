@@ -2,7 +2,9 @@
 # The real program under Xvfb, in copies of the run folder: the data files it
 # creates, its temporary pictures, Esc held and a closed window as ways out,
 # a second copy refused, missing pictures and sounds, a start with the
-# standard descriptors closed, and pictures cut short while they are read.
+# standard descriptors closed, pictures cut short while they are read, the
+# temporary pictures' mode whatever stood at their names, and a picture
+# swapped in only while it is opened to be loaded back.
 # Usage: shell_startup_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
@@ -133,5 +135,99 @@ for row in "img/howtoplay1.bmp 1000" "img/mapchip.bmp 0"; do
     [ "$(stat -c %s "$E/$picture")" = "$keep" ] || fail "$label: the file was not cut"
     check_no_temp_files "$E" "$label"
 done
+
+# The colour at (630, 300) of a picture, "window" for the game's window
+# (the field's right border during a round, the menu's background on the
+# menu), as #RRGGBB.
+pixel_of() {  # BMP file or "window"
+    if [ "$1" = window ]; then
+        import -window "$WIN" -crop 1x1+630+300 -depth 8 txt:- 2>/dev/null
+    else
+        convert "bmp:$1" -crop 1x1+630+300 -depth 8 txt:- 2>/dev/null
+    fi | tail -n1 | grep -o '#[0-9A-F]\{6\}'
+}
+# Waits up to 10 s, while the game runs, until the window shows the colour
+# (with !: no longer shows it) at (630, 300).
+window_shows() {  # colour [!]
+    local p
+    for _ in $(seq 50); do
+        game_alive || return 1
+        p=$(pixel_of window)
+        if [ "${2:-}" = "!" ]; then [ -n "$p" ] && [ "$p" != "$1" ] && return 0; else [ "$p" = "$1" ] && return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+# Through the logo and the menu into a round (Z, the menu, Z): returns once
+# the field has faded in.
+into_round() {  # label
+    xdotool windowfocus "$WIN" 2>/dev/null
+    x_hold z 1.0
+    window_shows "$BACK" || give_up "$1: the menu did not show"
+    sleep 0.5
+    x_hold z 0.3
+    window_shows "$BACK" ! || give_up "$1: the round did not start"
+    sleep 1.5
+}
+BACK=$(pixel_of "$RUN_DIR/img/menu_back.bmp") || give_up "cannot read img/menu_back.bmp"
+
+# 6. As a player without root's rights (user 65534 when run as root), under
+# umask 022: a leftover tmp_bg.ptg of mode 0000 and a tmp_ws.ptg linked to
+# a file of mode 0777 elsewhere. Both new pictures are files of mode 0644,
+# the linked file stays as it was, and the field is drawn from the picture.
+F=$(copy_run_folder player)
+chmod 755 "$WORK"
+printf 'an older picture' >"$F/tmp_bg.ptg"
+chmod 0000 "$F/tmp_bg.ptg"
+printf 'not a picture of the game' >"$WORK/elsewhere"
+chmod 0777 "$WORK/elsewhere"
+ln -s "$WORK/elsewhere" "$F/tmp_ws.ptg"
+RUNTIME=$WORK/player-runtime
+mkdir -m 700 "$RUNTIME"
+AS_PLAYER=()
+if [ "$(id -u)" -eq 0 ]; then
+    AS_PLAYER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chown -hR 65534:65534 "$F" "$RUNTIME"
+    # That user's lock in /tmp, too, of this run alone (private_game_lock).
+    if [ -n "${TF_PRIVATE_GAME_LOCK:-}" ]; then
+        lock=/tmp/TREAT_FEVER-65534.lock own=$WORK/player.lock
+        [ -e "$lock" ] || (umask 077 && : >"$lock" && chown 65534:65534 "$lock")
+        : >"$own" && chown 65534:65534 "$own" && chmod 600 "$own" && mount --bind "$own" "$lock"
+    fi
+fi
+(cd "$F" && umask 022 && XDG_RUNTIME_DIR=$RUNTIME exec "${AS_PLAYER[@]}" ./treatfever >"$F.out" 2>"$F.err") &
+GAME_PID=$!
+started "player" "$F"
+for name in tmp_bg.ptg tmp_ws.ptg; do
+    [ -f "$F/$name" ] && [ ! -L "$F/$name" ] || fail "player: $name is no file of its own"
+    mode=$(stat -c %a "$F/$name")
+    [ "$mode" = 644 ] || fail "player: $name has mode $mode, expected 644"
+done
+[ "$(stat -c %a "$WORK/elsewhere")" = 777 ] && [ "$(cat "$WORK/elsewhere")" = 'not a picture of the game' ] ||
+    fail "player: the linked file changed"
+field=$(pixel_of "$F/tmp_bg.ptg")
+[ -n "$field" ] || fail "player: tmp_bg.ptg is no picture"
+into_round player
+window_shows "$field" || fail "player: the field's border is $(pixel_of window), the picture's $field"
+esc_ends_it "player"
+check_no_temp_files "$F" "player"
+
+# 7. Another picture at tmp_bg.ptg only while the game opens it to load it
+# back (tests/shims/swap_at_open.cpp): the name holds the saved picture just
+# before and just after. The picture counts as missing: the field's border
+# stays black, never the other picture's magenta.
+G=$(copy_run_folder swapped)
+convert -size 640x480 xc:'#FF00FF' -type truecolor "bmp3:$G/other.bmp" || give_up "convert failed"
+SWAP=(LD_PRELOAD="$BUILD_DIR/libswap_at_open.so" TF_SWAP_NAME=tmp_bg.ptg TF_SWAP_IN="$G/other.bmp"
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+(cd "$G" && exec env "${SWAP[@]}" ./treatfever >"$G.out" 2>"$G.err") &
+GAME_PID=$!
+started "swapped at the open" "$G"
+into_round "swapped at the open"
+[ ! -e "$G/other.bmp" ] || fail "swapped at the open: the other picture was not swapped in"
+border=$(pixel_of window)
+[ "$border" = "#000000" ] || fail "swapped at the open: the field's border shows $border, expected black"
+esc_ends_it "swapped at the open"
+check_no_temp_files "$G" "swapped at the open"
 
 checks_end "all shell start-up checks passed"

@@ -4,8 +4,9 @@
 # ends it by its exit path with status 0; a signal ignored when it started
 # stays ignored (under nohup, or started by a script's "cmd &"); a burst of
 # quit signals still ends it with 0; a file-size limit below the size of its
-# temporary pictures does not kill it; and when its X server goes away it
-# ends with an error, leaving no temporary picture behind.
+# temporary pictures does not kill it; and when its X server goes away
+# while its sound mixes it ends with Xlib's error line and status 1 and no
+# crash, leaving no temporary picture behind.
 # Usage: signals_test.sh <run dir> <build dir>
 set -uo pipefail
 RUN_DIR=$(cd "$1" && pwd)
@@ -119,14 +120,26 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "fsize: ended by itself"
 esc_ends_it fsize
 
 # 5. Last, as it takes the X server: the server goes away under the running
-# game. Xlib ends it with its error line and status 1.
-start display
+# game, 5 s after its start, while a sound device (SDL's dummy driver)
+# mixes. Xlib ends it with its error line and status 1, and with nothing
+# else: a crash as the process ends (the mixing reading freed memory) must
+# not pass for Xlib's exit. Under the address sanitizer, leak checking at
+# the exit keeps the process up long enough for such a read to be caught
+# (tests/support/lsan.supp: what it would report that is none of ours).
+T0=$SECONDS
+start display SDL_AUDIODRIVER=dummy "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
+    "LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/support/lsan.supp:print_suppressions=0"
+sleep $((T0 + 5 - SECONDS > 0 ? T0 + 5 - SECONDS : 0))
+game_alive || fail "display gone: the game ended before the display went"
 kill "$XVFB_PID"
 wait_exit "$GAME_PID" 5
 GAME_PID=
-case $STATUS in
-    0 | timeout) fail "display gone: exit status $STATUS, expected an error within 5 s" ;;
-esac
+[ "$STATUS" = 1 ] || fail "display gone: exit status $STATUS, expected 1"
+grep -Eq '^XIO: +fatal IO error|X connection to .* broken' "$D.err" || fail "display gone: no line of Xlib's"
+if grep -Eq 'Sanitizer|runtime error|^ *#[0-9]+ 0x' "$D.err"; then
+    fail "display gone: a report on the way out"
+    head -n 30 "$D.err"
+fi
 left=$(cd "$D" && ls tmp_* 2>/dev/null)
 [ -z "$left" ] || fail "display gone: left $left"
 

@@ -70,11 +70,11 @@ std::vector<std::string> StartupCalls(int windowed) {
         for (int i = 0; i < 16; ++i)
             calls.push_back("DrawImageAt(" + std::to_string(40 * i) + "," + std::to_string(40 * j) + ",h");
     calls.push_back("SaveScreenToFile(0,0,640,480,tmp_bg.ptg,0");
-    calls.push_back("LoadImageFile(tmp_bg.ptg)");
+    calls.push_back("LoadImageFileOf(tmp_bg.ptg)");
     calls.push_back("ClearDrawTarget()");
     calls.push_back("DrawRectangle(0,0,640,480,16777215,1)");
     calls.push_back("SaveScreenToFile(0,0,640,480,tmp_ws.ptg,0");
-    calls.push_back("LoadImageFile(tmp_ws.ptg)");
+    calls.push_back("LoadImageFileOf(tmp_ws.ptg)");
     calls.push_back("ClearDrawTarget()");
     calls.push_back("PumpMessages()");
     calls.push_back("IsKeyDown(1)");
@@ -400,7 +400,7 @@ TEST(StartupScratch, APictureSwappedBeforeItsLoadCountsAsMissing) {
         headless::Enable();
         headless::LogCalls(true);
         headless::SetCallHook([&c, &folder](const std::string& call) {
-            if (!c.swapped || call != "LoadImageFile(" + std::string(c.swapped) + ")") return;
+            if (!c.swapped || call != "LoadImageFileOf(" + std::string(c.swapped) + ")") return;
             if (c.symlink)
                 fs::create_symlink(folder.path + "/outside/foreign.bmp", "swap");
             else
