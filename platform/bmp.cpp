@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/retry.h"
 #include "platform/state.h"
 
 namespace plat {
@@ -36,7 +37,7 @@ uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 
 // Channel value v of `bits` bits as 8 bits, as SDL's conversion widens it.
-uint32_t Widen(uint32_t v, int bits) {
+uint32_t ChannelTo8Bits(uint32_t v, int bits) {
     if (bits == 0) return 0;
     if (bits >= 8) return v >> (bits - 8);
     return v * 255u / ((1u << bits) - 1u);
@@ -65,8 +66,8 @@ namespace {
 size_t ReadAt(int fd, uint8_t* to, size_t n, size_t at) {
     size_t got = 0;
     while (got < n) {
-        const ssize_t r = pread(fd, to + got, n - got, static_cast<off_t>(at + got));
-        if (r < 0 && errno == EINTR) continue;
+        const ssize_t r =
+            RetryInterrupted([&] { return pread(fd, to + got, n - got, static_cast<off_t>(at + got)); });
         if (r <= 0) break;
         got += static_cast<size_t>(r);
     }
@@ -91,8 +92,8 @@ bool BmpFile::Open(const char* path, const FileId* only) {
     if (fd_ < 0) return false;
     struct stat st{};
     const bool ok = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 26 &&
-                    (!only || (static_cast<uint64_t>(st.st_dev) == only->Device &&
-                               static_cast<uint64_t>(st.st_ino) == only->Inode)) &&
+                    (!only || (static_cast<uint64_t>(st.st_dev) == only->device &&
+                               static_cast<uint64_t>(st.st_ino) == only->inode)) &&
                     Check(static_cast<size_t>(st.st_size));
     if (!ok) Close();
     return ok;
@@ -299,7 +300,7 @@ bool BmpFile::ReadSpan(int y, int x0, int n, uint32_t* out) {
             const uint32_t v = bytes == 4 ? Le32(p) : Le16(p);
             uint32_t c[3];
             for (int k = 0; k < 3; ++k)
-                c[k] = Widen((v & channel_[k].mask) >> channel_[k].shift, channel_[k].bits);
+                c[k] = ChannelTo8Bits((v & channel_[k].mask) >> channel_[k].shift, channel_[k].bits);
             // SDL's RGB565 blitter rounds green its own way.
             if (rgb565_) c[1] = (((v >> 5) & 63u) << 2) + ((v >> 5) & 63u) / 24;
             out[i] = c[0] << 16 | c[1] << 8 | c[2];

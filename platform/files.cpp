@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/retry.h"
+
 namespace {
 
 // A temporary file's name: the file's own name, a dot, six random letters
@@ -130,8 +132,8 @@ bool TakeOwners(int fd, const struct stat& old) {
 bool WriteAllAt(int fd, const char* bytes, size_t size, off_t at, size_t* written) {
     *written = 0;
     while (*written < size) {
-        const ssize_t n = pwrite(fd, bytes + *written, size - *written, at + static_cast<off_t>(*written));
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = plat::RetryInterrupted(
+            [&] { return pwrite(fd, bytes + *written, size - *written, at + static_cast<off_t>(*written)); });
         if (n <= 0) return false;
         *written += static_cast<size_t>(n);
     }
@@ -146,8 +148,7 @@ bool ReadBounded(int fd, std::string& bytes) {
     bytes.clear();
     char chunk[4096];
     for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = plat::RetryInterrupted([&] { return read(fd, chunk, sizeof chunk); });
         if (n < 0) return false;
         if (n == 0) return true;
         bytes.append(chunk, static_cast<size_t>(n));
@@ -317,7 +318,7 @@ int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId*
 void RemoveFileIfNamed(const char* path, const FileId& id) {
     // A symlink at path is not followed.
     struct stat st {};
-    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.Device &&
-        static_cast<uint64_t>(st.st_ino) == id.Inode)
+    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.device &&
+        static_cast<uint64_t>(st.st_ino) == id.inode)
         unlink(path);
 }

@@ -57,8 +57,8 @@ int ReplaceFileContents(const char* path, const char* bytes, size_t size);
 
 // Which file a name stood for: its device and inode.
 struct FileId {
-    uint64_t Device = 0;
-    uint64_t Inode = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
     bool operator==(const FileId&) const = default;
 };
 

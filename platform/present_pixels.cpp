@@ -37,7 +37,7 @@ bool MaskRun(uint32_t mask, int* shift, int* bits) {
 
 // An 8-bit channel in `bits` bits: the top bits where fewer, the bits
 // repeated where more, so that 0 and 255 stay black and full.
-inline uint32_t Widen(uint32_t c, int bits) {
+inline uint32_t ChannelFrom8Bits(uint32_t c, int bits) {
     if (bits <= 8) return c >> (8 - bits);
     return (c << (bits - 8)) | (c >> (16 - bits));
 }
@@ -158,7 +158,7 @@ void SurfaceScaler::ScaleSpan(const uint32_t* from, int first, int last, uint8_t
     }
     const auto pack = [this](uint32_t p) {
         uint32_t v = black_;
-        for (int c = 0; c < 3; ++c) v |= Widen((p >> (16 - 8 * c)) & 0xff, bits_[c]) << shift_[c];
+        for (int c = 0; c < 3; ++c) v |= ChannelFrom8Bits((p >> (16 - 8 * c)) & 0xff, bits_[c]) << shift_[c];
         return v;
     };
     switch (surface_.layout.bytes) {

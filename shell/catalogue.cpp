@@ -95,8 +95,8 @@ const TileSheet TileSheets[] = {
 // folder the game runs in, so a run folder moved while the game runs keeps
 // its records.
 struct TemporaryPicture {
-    const char* Name;
-    FileId File;
+    const char* name;
+    FileId file;
 };
 TemporaryPicture TemporaryPictures[2] = {{"tmp_bg.ptg", {}}, {"tmp_ws.ptg", {}}};
 
@@ -107,14 +107,14 @@ TemporaryPicture TemporaryPictures[2] = {{"tmp_bg.ptg", {}}, {"tmp_ws.ptg", {}}}
 // ours either; the picture then counts as missing. The loader itself checks
 // the file it opened, so a swap between a check and the open cannot pass.
 int SaveAndLoadBack(TemporaryPicture& picture) {
-    if (SaveScreenToFile(0, 0, 640, 480, picture.Name, 0, 80, 1, -1) != 0) return -1;
+    if (SaveScreenToFile(0, 0, 640, 480, picture.name, 0, 80, 1, -1) != 0) return -1;
     // The save replaced whatever stood at the name, an earlier picture too.
-    picture.File = LastSavedScreenFile();
+    picture.file = LastSavedScreenFile();
     // Also when Xlib ends the process through exit(), past the exit path,
     // as it does when the display goes away.
     static bool removedAtExit = false;
     if (!removedAtExit) removedAtExit = std::atexit(RemoveTemporaryPictures) == 0;
-    return LoadImageFileOf(picture.Name, picture.File);
+    return LoadImageFileOf(picture.name, picture.file);
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ void ComposeBackgroundPictures() {
 
 void RemoveTemporaryPictures() {
     for (TemporaryPicture& picture : TemporaryPictures) {
-        if (picture.File != FileId{}) RemoveFileIfNamed(picture.Name, picture.File);
-        picture.File = {};
+        if (picture.file != FileId{}) RemoveFileIfNamed(picture.name, picture.file);
+        picture.file = {};
     }
 }
