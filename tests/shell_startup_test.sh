@@ -188,12 +188,6 @@ AS_PLAYER=()
 if [ "$(id -u)" -eq 0 ]; then
     AS_PLAYER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     chown -hR 65534:65534 "$F" "$RUNTIME"
-    # That user's lock in /tmp, too, of this run alone (private_game_lock).
-    if [ -n "${TF_PRIVATE_GAME_LOCK:-}" ]; then
-        lock=/tmp/TREAT_FEVER-65534.lock own=$WORK/player.lock
-        [ -e "$lock" ] || (umask 077 && : >"$lock" && chown 65534:65534 "$lock")
-        : >"$own" && chown 65534:65534 "$own" && chmod 600 "$own" && mount --bind "$own" "$lock"
-    fi
 fi
 (cd "$F" && umask 022 && XDG_RUNTIME_DIR=$RUNTIME exec "${AS_PLAYER[@]}" ./treatfever >"$F.out" 2>"$F.err") &
 GAME_PID=$!

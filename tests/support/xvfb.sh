@@ -9,24 +9,30 @@ XVFB_SERVERS=()   # "<pid> <dir>" of every server started, for xvfb_stop
 
 # private_game_lock <script> [args...]: runs the script again from the start,
 # once, in a mount namespace of its own in which the game's per-user lock
-# file, /tmp/TREAT_FEVER-<user id>.lock, is a fresh file of this run alone:
-# a game the user plays meanwhile, or another run of the tests, then does not
-# count as the running copy, while the copies this run starts still count
-# for each other. Everything else stays shared. The game takes that lock
-# whatever XDG_RUNTIME_DIR says, so the private XDG_RUNTIME_DIR of
-# xvfb_start cannot keep it apart. Needs root and unshare; elsewhere the
-# script goes on at once with the user's own lock.
+# files, /tmp/TREAT_FEVER-<user id>.lock for root and for user 65534 (the
+# player the scripts switch to), are fresh files of this run alone: a game
+# played meanwhile, or another run of the tests, then does not count as the
+# running copy, while the copies this run starts still count for each other.
+# Everything else stays shared. The game takes that lock whatever
+# XDG_RUNTIME_DIR says, so the private XDG_RUNTIME_DIR of xvfb_start cannot
+# keep it apart. Needs root and unshare; elsewhere the script goes on at
+# once with the users' own locks.
 private_game_lock() {
     [ -z "${TF_PRIVATE_GAME_LOCK:-}" ] && [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null ||
         return 0
-    local shared own
-    shared=/tmp/TREAT_FEVER-$(id -u).lock
-    [ -f "$shared" ] || (umask 077 && : >"$shared") 2>/dev/null || return 0
-    own=$(mktemp /tmp/treatfever-lock-XXXXXX) || return 0
+    local binds=() uid shared own
+    for uid in 0 65534; do
+        shared=/tmp/TREAT_FEVER-$uid.lock
+        [ -f "$shared" ] || (umask 077 && : >"$shared" && chown "$uid:$uid" "$shared") 2>/dev/null || return 0
+        own=$(mktemp /tmp/treatfever-lock-XXXXXX) || return 0
+        chown "$uid:$uid" "$own" || return 0
+        binds+=("$own" "$shared")
+    done
     export TF_PRIVATE_GAME_LOCK=1
     # The mount holds the file once it is bound: its name can go at once.
-    exec unshare --mount --propagation private \
-        sh -c 'mount --bind "$1" "$0"; rm -f "$1"; shift; exec bash "$@"' "$shared" "$own" "$@"
+    exec unshare --mount --propagation private sh -c '
+        while [ "$1" != -- ]; do mount --bind "$1" "$2"; rm -f "$1"; shift 2; done
+        shift; exec bash "$@"' sh "${binds[@]}" -- "$@"
 }
 
 # xvfb_start <WxHxD>: starts Xvfb on a display it picks itself (-displayfd,
