@@ -4,8 +4,9 @@
 #   source "$(dirname "$0")/support/checks.sh"
 #   checks_begin <name> <WxHxD>
 #                             WORK=/tmp/treatfever-<name>-XXXXXX, cleaned at
-#                             exit; no sound device, SDL's video driver of
-#                             its own choice, and Xvfb with that screen
+#                             exit; SDL's dummy sound device (silent),
+#                             SDL's video driver of its own choice, and
+#                             Xvfb with that screen
 #   fail <what>               counts a failure and goes on
 #   give_up <what>            a failure after which nothing can be checked;
 #                             shows what the programs under test printed
