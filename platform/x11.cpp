@@ -205,6 +205,10 @@ void Forget() {
 bool Handle(const SDL_SysWMmsg& message) {
     if (!Dpy || message.subsystem != SDL_SYSWM_X11) return false;
     const XEvent& e = message.msg.x11.event;
+    // Whether a window manager may have come or gone: the root's check
+    // window named anew, the one watched ended, the window handed back to
+    // the root.
+    bool manager = false;
     switch (e.type) {
     case ConfigureNotify:
         if (e.xconfigure.window != Root) break;
@@ -215,25 +219,23 @@ bool Handle(const SDL_SysWMmsg& message) {
         Settle();
         break;
     case PropertyNotify:
-        if (e.xproperty.window != Root || e.xproperty.atom != CheckAtom) break;
-        LookForManager();
-        Settle();
+        manager = e.xproperty.window == Root && e.xproperty.atom == CheckAtom;
         break;
     case DestroyNotify:
-        if (CheckWindow == 0 || e.xdestroywindow.window != CheckWindow) break;
-        LookForManager();
-        Settle();
+        manager = CheckWindow != 0 && e.xdestroywindow.window == CheckWindow;
         break;
     case ReparentNotify:
-        if (e.xreparent.window != Win || e.xreparent.parent != Root) break;
-        LookForManager();
-        Settle();
+        manager = e.xreparent.window == Win && e.xreparent.parent == Root;
         break;
     case FocusOut:
         return e.xfocus.window == Win && CheckWindow == 0 && e.xfocus.detail == NotifyPointer &&
                e.xfocus.mode == NotifyNormal;
     default:
         break;
+    }
+    if (manager) {
+        LookForManager();
+        Settle();
     }
     return false;
 }

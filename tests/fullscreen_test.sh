@@ -20,14 +20,8 @@ convert -size 640x480 xc:black "$RUN/img/pwlogo.bmp" -geometry +225+175 -composi
 
 # session <label>: one run of the game from start to Esc.
 session() {
-  LABEL=$1
-  local dir=$WORK/$1
-  link_run_folder "$RUN" "$dir"
-  printf '[settings]\r\nfullscreen=1\r\ndebugparams=0\r\n' >"$dir/data/init.ini"
-  (cd "$dir" && exec "$RUN/treatfever") >"$WORK/$1.out" 2>&1 &
-  GAME_PID=$!
-  local win
-  win=$(x_window '^TREAT FEVER$') || give_up "$1: no window"
+  start_full_screen "$1"
+  local win=$WIN
   screen '^same$' 4 "$WORK/logo.bmp" || give_up "$1: the logo never showed letterboxed as drawn (last: $SAID)"
   local geometry
   geometry=$(window_geometry "$win")

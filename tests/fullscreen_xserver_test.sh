@@ -20,16 +20,9 @@ BUILD=$(cd "$2" && pwd)
 source "$(dirname "$0")/support/checks.sh"
 checks_begin fullscreen-xserver 1920x1080x24
 
-# start <label>: the game full screen in a run folder of its own; sets
-# GAME_PID and WIN, and waits for the menu, letterboxed.
+# start <label>: the game full screen; waits for the menu, letterboxed.
 start() {
-  LABEL=$1
-  local dir=$WORK/$1
-  link_run_folder "$RUN" "$dir"
-  printf '[settings]\r\nfullscreen=1\r\ndebugparams=0\r\n' >"$dir/data/init.ini"
-  (cd "$dir" && exec "$RUN/treatfever") >"$WORK/$1.out" 2>&1 &
-  GAME_PID=$!
-  WIN=$(x_window '^TREAT FEVER$') || give_up "$1: no window"
+  start_full_screen "$1"
   xdotool mousemove 960 540
   screen '^menu$' 20 || give_up "$1: the menu never showed letterboxed (last: $SAID)"
 }

@@ -26,6 +26,10 @@
 #                             its last word in SAID. Needs RUN and BUILD, the
 #                             script's run and build folders, and LABEL, what
 #                             it checks now
+#   start_full_screen <label>  the game (RUN's) with fullscreen=1 in a run
+#                             folder of its own, its output in
+#                             $WORK/<label>.out; sets LABEL, GAME_PID, and
+#                             WIN once its window shows
 #   window_geometry <id>      the window's size and place on the screen, as
 #                             WxH+X+Y
 #   remove_tmp_lock <title>   the per-user lock file in /tmp that a program
@@ -102,6 +106,16 @@ screen() {
         sleep 0.05
     done
     return 1
+}
+
+start_full_screen() {
+    LABEL=$1
+    local dir=$WORK/$1
+    link_run_folder "$RUN" "$dir"
+    printf '[settings]\r\nfullscreen=1\r\ndebugparams=0\r\n' >"$dir/data/init.ini"
+    (cd "$dir" && exec "$RUN/treatfever") >"$WORK/$1.out" 2>&1 &
+    GAME_PID=$!
+    WIN=$(x_window '^TREAT FEVER$') || give_up "$1: no window"
 }
 
 window_geometry() {
