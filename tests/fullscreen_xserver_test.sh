@@ -12,7 +12,8 @@
 # - openbox running when the game starts, then ended: the window covers the
 #   screen at +0+0, the menu letterboxed;
 # - RandR: the screen 1920x1080 -> 1024x768 -> 1920x1080 with no window
-#   manager: the window follows each time, the menu exactly letterboxed.
+#   manager, and 1024x768 at the start -> 1920x1080: the window follows each
+#   time, the menu exactly letterboxed.
 # Usage: fullscreen_xserver_test.sh <run dir> <build dir>
 set -euo pipefail
 RUN=$(cd "$1" && pwd)
@@ -143,6 +144,14 @@ for size in 1024x768 1920x1080; do
   screen '^menu$' 5 || fail "randr: the menu is not letterboxed at $size (last: $SAID)"
 done
 finish
-passed randr "the window followed 1920x1080 -> 1024x768 -> 1920x1080, the menu letterboxed each time"
+# Started on the smaller screen, then enlarged.
+xrandr --output screen --mode 1024x768 --fb 1024x768 || give_up "randr: xrandr to 1024x768 failed"
+start randr-small
+covers 1024x768 5 || fail "randr-small: the window does not cover the 1024x768 screen"
+xrandr --output screen --mode 1920x1080 --fb 1920x1080 || give_up "randr-small: xrandr to 1920x1080 failed"
+covers 1920x1080 5 || fail "randr-small: the window did not follow the screen to 1920x1080"
+screen '^menu$' 5 || fail "randr-small: the menu is not letterboxed at 1920x1080 (last: $SAID)"
+finish
+passed randr "the window followed 1920x1080 -> 1024x768 -> 1920x1080, and 1024x768 -> 1920x1080 from the start, the menu letterboxed each time"
 
 checks_end "full screen X server test passed"
