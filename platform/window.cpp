@@ -5,21 +5,16 @@
 // surface, or it is lost later). The pixel work of the surface path is in
 // present_pixels.cpp.
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/present_pixels.h"
 #include "platform/state.h"
 #include "platform/video.h"
+#include "platform/x11.h"
 
 namespace plat {
 
@@ -86,118 +81,6 @@ static bool GpuDevicePresent() {
     return found;
 }
 
-// libX11 is already loaded by SDL's X11 driver; the few calls below are
-// borrowed from it for as long as one question takes.
-struct X11 {
-    void* lib = nullptr;
-    Display* display = nullptr;
-    ::Window window = 0;
-    explicit X11(SDL_Window* w) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
-        lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        display = info.info.x11.display;
-        window = info.info.x11.window;
-    }
-    ~X11() {
-        if (lib) dlclose(lib);
-    }
-    X11(const X11&) = delete;
-    X11& operator=(const X11&) = delete;
-    template <typename F>
-    F Call(const char* name) const {
-        return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
-    }
-};
-
-// An X server that offers no direct rendering (Xvfb, Xvnc, a remote display)
-// leaves Mesa only its software rasteriser.
-static bool XServerWithoutDirectRendering() {
-    const X11 x(Window);
-    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
-    const auto query = x.Call<QueryExtension>("XQueryExtension");
-    if (!query) return false;
-    int op = 0, ev = 0, err = 0;
-    for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
-        if (query(x.display, ext, &op, &ev, &err)) return false;
-    return true;
-}
-
-static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// Whether a window manager runs that takes a full-screen request: one that
-// names its check window on the root and on that window itself (the name
-// a window manager leaves behind when it dies points nowhere), and lists
-// _NET_WM_STATE_FULLSCREEN as supported. SDL asks only such a one.
-static bool FullScreenWindowManager(const X11& x) {
-    using InternAtom = Atom (*)(Display*, const char*, Bool);
-    using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                                unsigned long*, unsigned char**);
-    using Free = int (*)(void*);
-    using Sync = int (*)(Display*, Bool);
-    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
-    using RootWindow = ::Window (*)(Display*);
-    const auto intern = x.Call<InternAtom>("XInternAtom");
-    const auto get = x.Call<GetProperty>("XGetWindowProperty");
-    const auto release = x.Call<Free>("XFree");
-    const auto sync = x.Call<Sync>("XSync");
-    const auto handler = x.Call<SetErrorHandler>("XSetErrorHandler");
-    const auto rootOf = x.Call<RootWindow>("XDefaultRootWindow");
-    if (!intern || !get || !release || !sync || !handler || !rootOf) return true;   // as SDL assumes
-    const ::Window root = rootOf(x.display);
-    // All of a property's values as longs, or none.
-    const auto values = [&](::Window w, Atom property, Atom type, std::vector<unsigned long>* out) {
-        Atom got = 0;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        out->clear();
-        if (get(x.display, w, property, 0, 4096, False, type, &got, &format, &count, &left, &data) == Success &&
-            data && got == type && format == 32) {
-            const auto* v = reinterpret_cast<const unsigned long*>(data);
-            out->assign(v, v + count);
-        }
-        if (data) release(data);
-    };
-    const Atom check = intern(x.display, "_NET_SUPPORTING_WM_CHECK", False);
-    std::vector<unsigned long> ids, again, supported;
-    values(root, check, XA_WINDOW, &ids);
-    if (ids.empty()) return false;
-    sync(x.display, False);
-    const XErrorHandler previous = handler(IgnoreXError);
-    values(static_cast<::Window>(ids[0]), check, XA_WINDOW, &again);
-    sync(x.display, False);
-    handler(previous);
-    if (again.empty() || again[0] != ids[0]) return false;
-    values(root, intern(x.display, "_NET_SUPPORTED", False), XA_ATOM, &supported);
-    const Atom fullScreen = intern(x.display, "_NET_WM_STATE_FULLSCREEN", False);
-    return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
-}
-
-// Full screen where no window manager takes the request (a bare X server: a
-// kiosk, a cabinet, Xvfb): SDL has given the window the display's size, so
-// that the surface and the renderer letterbox into it, but nothing resizes
-// the X window, which would show the top-left corner of the picture. The
-// window is placed and sized here instead, as a window manager would; it
-// has no border without one. Called when a full-screen window opens, and
-// after the renderer has made it anew.
-static void FillDisplayWithoutWindowManager() {
-    if (Req.windowed) return;
-    const X11 x(Window);
-    using MoveResize = int (*)(Display*, ::Window, int, int, unsigned, unsigned);
-    using Flush = int (*)(Display*);
-    const auto moveResize = x.Call<MoveResize>("XMoveResizeWindow");
-    const auto flush = x.Call<Flush>("XFlush");
-    if (!moveResize || !flush || FullScreenWindowManager(x)) return;
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Window), &bounds) != 0) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(Window, &w, &h);
-    moveResize(x.display, x.window, bounds.x, bounds.y, static_cast<unsigned>(w), static_cast<unsigned>(h));
-    flush(x.display);
-}
-
 // The accelerated renderer pays off only on a real GPU. Where OpenGL would be
 // a software rasteriser (Mesa's llvmpipe, softpipe, swrast: VMs, CI, PCs
 // without a GPU driver) it costs ~200 ms to create and ~2 ms a frame, while
@@ -212,7 +95,7 @@ static bool ChooseSurface() {
         for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
             if (SDL_strcasecmp(g, soft) == 0) return true;
     if (!GpuDevicePresent()) return true;
-    return XServerWithoutDirectRendering();
+    return x11::WithoutDirectRendering(Window);
 }
 
 // What present_pixels.cpp needs to know of a surface's format; false for
@@ -271,7 +154,7 @@ bool OpenWindow() {
         CloseWindow();
         return false;
     }
-    FillDisplayWithoutWindowManager();
+    x11::Follow(Window, !Req.windowed);
     SetIcon();
     ApplyCursor();
     Closed = false;
@@ -283,6 +166,7 @@ bool OpenWindow() {
 }
 
 void CloseWindow() {
+    x11::Forget();
     if (Texture) SDL_DestroyTexture(Texture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
@@ -308,7 +192,7 @@ static void TakeRenderer() {
     SurfacePath = false;
     if (!OpenRenderer()) return;
     SDL_UpdateTexture(Texture, nullptr, Shown, ScreenW * static_cast<int>(sizeof(uint32_t)));
-    FillDisplayWithoutWindowManager();   // an OpenGL renderer makes the X window anew
+    x11::Renewed(Window);   // an OpenGL renderer makes the X window anew
 }
 
 // The window surface, locked, with Scaler set to write into it; WholeFrame
@@ -413,6 +297,14 @@ static void Handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusLost = false;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Redraw();
         break;
+    case SDL_KEYDOWN:
+        // On an X server without a window manager keys can reach the
+        // window with no focus event SDL would report.
+        if (x11::WithoutWindowManager()) FocusLost = false;
+        break;
+    case SDL_SYSWMEVENT:
+        if (x11::Handle(*e.syswm.msg)) FocusLost = true;
+        break;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
         HandlePadEvent(&e);
@@ -427,10 +319,12 @@ int PumpWindow() {
     while (!Closed && SDL_PollEvent(&e)) Handle(e);
     if (QuitSignalled()) Closed = true;
     // In the background the game waits here, without spinning; a quit
-    // signal still ends the wait within a tenth of a second.
+    // signal still ends the wait within a tenth of a second, and so does
+    // the focus coming back where SDL does not report it.
     while (FocusLost && !Closed) {
         if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
         if (QuitSignalled()) Closed = true;
+        if (FocusLost && x11::KeysReachWindow()) FocusLost = false;
     }
     return Closed ? 1 : 0;
 }

@@ -15,38 +15,16 @@ BUILD=$(cd "$2" && pwd)
 source "$(dirname "$0")/support/checks.sh"
 checks_begin fullscreen 1920x1080x24
 
-# screen <regex> <seconds> [frame.bmp]: waits until screen_check says so
-# of the screen.
-SAID=
-screen() {
-  local _
-  for _ in $(seq $(($2 * 5))); do
-    kill -0 "$GAME_PID" 2>/dev/null || give_up "$LABEL: the game ended early"
-    import -window root "BMP3:$WORK/shot.bmp" 2>/dev/null || continue
-    SAID=$("$BUILD/screen_check" "$WORK/shot.bmp" "$RUN" ${3:+"$3"}) || give_up "screen_check failed"
-    [[ $SAID =~ $1 ]] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # The logo, on black at 225,175, held still for 1.5 s.
 convert -size 640x480 xc:black "$RUN/img/pwlogo.bmp" -geometry +225+175 -composite "BMP3:$WORK/logo.bmp"
 
 # session <label>: one run of the game from start to Esc.
 session() {
-  LABEL=$1
-  local dir=$WORK/$1
-  link_run_folder "$RUN" "$dir"
-  printf '[settings]\r\nfullscreen=1\r\ndebugparams=0\r\n' >"$dir/data/init.ini"
-  (cd "$dir" && exec "$RUN/treatfever") >"$WORK/$1.out" 2>&1 &
-  GAME_PID=$!
-  local win
-  win=$(x_window '^TREAT FEVER$') || give_up "$1: no window"
+  start_full_screen "$1"
+  local win=$WIN
   screen '^same$' 4 "$WORK/logo.bmp" || give_up "$1: the logo never showed letterboxed as drawn (last: $SAID)"
   local geometry
-  geometry=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h "+" x "+" y}')
+  geometry=$(window_geometry "$win")
   [ "$geometry" = "1920x1080+0+0" ] || fail "$1: the window is $geometry, not the screen"
   xdotool mousemove 960 540
   screen '^menu$' 20 || give_up "$1: the menu never showed letterboxed (last: $SAID)"

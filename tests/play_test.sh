@@ -28,8 +28,8 @@ trap cleanup EXIT
 cp -a "$RUN/data" "$DATA_KEPT"
 
 # Packages that only the tests, benchmarks and fuzzers use.
-TEST_ONLY=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils openbox imagemagick
-           strace clang libclang-rt-14-dev)
+TEST_ONLY=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox
+           imagemagick strace clang libclang-rt-14-dev)
 # Among what the game cannot build or run without.
 GAME_NEEDS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libmp3lame-dev
             fonts-dejavu-core)
@@ -77,7 +77,7 @@ grep -q 'assetgen --assets' <<<"$commands" || fail "building treatfever makes no
 : >"$LOG"
 env PATH="$STANDINS:$PATH" "$SOURCE/scripts/setup" --packages-only >/dev/null || fail "scripts/setup failed"
 asks_for "scripts/setup" "$LOG" "${GAME_NEEDS[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool \
-    x11-apps x11-utils openbox imagemagick strace
+    x11-apps x11-utils x11-xserver-utils openbox imagemagick strace
 : >"$LOG"
 env PATH="$STANDINS:$PATH" "$SOURCE/scripts/setup" --fuzz --packages-only >/dev/null ||
     fail "scripts/setup --fuzz failed"

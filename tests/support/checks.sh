@@ -20,6 +20,19 @@
 #                             waits up to <s> seconds, while the game runs,
 #                             until the screen at (630, 300) shows (with !:
 #                             no longer shows) <colour>; gives up otherwise
+#   screen <regex> <seconds> [frame.bmp]
+#                             waits up to <s> seconds, while the game runs,
+#                             until what tests/tools/screen_check says of the
+#                             screen matches <regex>; false otherwise, with
+#                             its last word in SAID. Needs RUN and BUILD, the
+#                             script's run and build folders, and LABEL, what
+#                             it checks now
+#   start_full_screen <label>  the game (RUN's) with fullscreen=1 in a run
+#                             folder of its own, its output in
+#                             $WORK/<label>.out; sets LABEL, GAME_PID, and
+#                             WIN once its window shows
+#   window_geometry <id>      the window's size and place on the screen, as
+#                             WxH+X+Y
 #   remove_tmp_lock <title>   the per-user lock file in /tmp that a program
 #                             of this title (a probe's own) takes: removed at
 #                             exit, as the platform never removes it
@@ -81,6 +94,34 @@ wait_pixel() {
         sleep 0.2
     done
     give_up "timed out waiting for pixel $negate$want at (630, 300)"
+}
+
+SAID=
+screen() {
+    local _
+    for _ in $(seq $(($2 * 5))); do
+        game_alive || give_up "$LABEL: the game ended early"
+        import -window root "BMP3:$WORK/shot.bmp" 2>/dev/null || continue
+        SAID=$("$BUILD/screen_check" "$WORK/shot.bmp" "$RUN" ${3:+"$3"}) || give_up "screen_check failed"
+        [[ $SAID =~ $1 ]] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+start_full_screen() {
+    LABEL=$1
+    local dir=$WORK/$1
+    link_run_folder "$RUN" "$dir"
+    printf '[settings]\r\nfullscreen=1\r\ndebugparams=0\r\n' >"$dir/data/init.ini"
+    (cd "$dir" && exec "$RUN/treatfever") >"$WORK/$1.out" 2>&1 &
+    GAME_PID=$!
+    WIN=$(x_window '^TREAT FEVER$') || give_up "$1: no window"
+}
+
+window_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h "+" x "+" y}'
 }
 
 fail() {

@@ -119,7 +119,7 @@ wait_exit() {
         sleep 0.05
     done
     if kill -0 "$1" 2>/dev/null; then
-        kill -KILL "$1"; wait "$1" 2>/dev/null; STATUS=timeout
+        kill -KILL "$1"; wait "$1" 2>/dev/null || true; STATUS=timeout
     else
         wait "$1"; STATUS=$?
     fi
