@@ -50,14 +50,14 @@ Frames Make(const benchmark::State& state) {
 void BM_PresentChangedRows(benchmark::State& state) {
     Frames f = Make(state);
     plat::SurfaceScaler scaler;
-    scaler.Prepare({f.surface.data(), f.w, f.h, f.w * 4, {4, 0xff0000, 0xff00, 0xff, 0}});
+    scaler.TakeSurface({f.surface.data(), f.w, f.h, f.w * 4, {4, 0xff0000, 0xff00, 0xff, 0}});
     scaler.WriteWhole(f.a.data());
     plat::Box bands[16];
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;
         benchmark::DoNotOptimize(
-            plat::TakeChangedRows(f.shown.data(), odd ? f.b.data() : f.a.data(), bands, 16, &scaler));
+            plat::CopyChangedSpans(f.shown.data(), odd ? f.b.data() : f.a.data(), bands, 16, &scaler));
         benchmark::ClobberMemory();
     }
 }

@@ -89,7 +89,7 @@ inline void Store(uint8_t* to, uint32_t v) {
 
 }  // namespace
 
-bool SurfaceScaler::Prepare(const SurfacePixels& surface) {
+bool SurfaceScaler::TakeSurface(const SurfacePixels& surface) {
     const PixelLayout& f = surface.layout;
     if (f.bytes < 1 || f.bytes > 4 || surface.w <= 0 || surface.h <= 0) return false;
     const uint64_t room = f.bytes == 4 ? 0xffffffffull : (1ull << (8 * f.bytes)) - 1;
@@ -205,7 +205,7 @@ void SurfaceScaler::WriteWhole(const uint32_t* frame) const {
     for (int y = 0; y < ScreenH; ++y) WriteSpan(frame + y * ScreenW, y, 0, ScreenW);
 }
 
-int TakeChangedRows(uint32_t* shown, const uint32_t* now, Box* bands, int maxBands,
+int CopyChangedSpans(uint32_t* shown, const uint32_t* now, Box* bands, int maxBands,
                     const SurfaceScaler* windowSurface) {
     constexpr int Join = 8;   // rows of gap a band may swallow
     int count = 0;

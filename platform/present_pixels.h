@@ -36,7 +36,7 @@ struct SurfacePixels {
 
 // Writes frames into a window surface: nearest-neighbour scaled into
 // Letterbox(w, h), each pixel converted to the surface's layout, black
-// around. The tables for a size are made by Prepare, so a frame allocates
+// around. The tables for a size are made by TakeSurface, so a frame allocates
 // nothing. A surface row whose source row is the one above's is a copy of
 // it.
 class SurfaceScaler {
@@ -44,10 +44,10 @@ public:
     // Takes the surface the next writes go to. False when its layout is not
     // one this can write (a palette, no red/green/blue bits, more than 4
     // bytes); nothing may be written then.
-    bool Prepare(const SurfacePixels& surface);
-    // Whether the surface last prepared had this size and layout: where it
+    bool TakeSurface(const SurfacePixels& surface);
+    // Whether the surface last taken had this size and layout: where it
     // had not, what it holds is no frame sent through this scaler.
-    bool Prepared(int w, int h, const PixelLayout& layout) const {
+    bool LastSurfaceMatches(int w, int h, const PixelLayout& layout) const {
         return surface_.w == w && surface_.h == h && surface_.layout == layout;
     }
 
@@ -88,7 +88,7 @@ private:
 // when given (the surface then as it was for `shown`); the frames are
 // larger than the caches, so a second pass over them would cost a second
 // read from memory. Returns the number of bands; 0 when nothing changed.
-int TakeChangedRows(uint32_t* shown, const uint32_t* now, Box* bands, int maxBands,
+int CopyChangedSpans(uint32_t* shown, const uint32_t* now, Box* bands, int maxBands,
                     const SurfaceScaler* windowSurface = nullptr);
 
 }  // namespace plat

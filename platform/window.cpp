@@ -39,7 +39,7 @@ constexpr int MaxBands = 16;   // rectangles one present sends at most
 // WholeFrame asks the next send for all of Shown: set when the window opens,
 // on the window events that may leave it blank or resized (exposed, shown,
 // restored, resized), when the surface's size or layout differs from the
-// one last prepared, and after a send that failed. Otherwise the surface
+// one last taken, and after a send that failed. Otherwise the surface
 // still holds Shown as last sent, and a present writes and sends only the
 // spans that changed.
 static bool WholeFrame = true;
@@ -110,7 +110,7 @@ static bool LayoutOf(const SDL_PixelFormat* f, PixelLayout* layout) {
 static bool UsableSurface(SDL_Surface* s) {
     PixelLayout layout;
     return s && LayoutOf(s->format, &layout) &&
-           Scaler.Prepare({s->pixels, s->w, s->h, s->pitch, layout});
+           Scaler.TakeSurface({s->pixels, s->w, s->h, s->pitch, layout});
 }
 
 // The renderer and its texture, for a window that shows no surface; false
@@ -198,19 +198,19 @@ static void TakeRenderer() {
 // The window surface, locked, with Scaler set to write into it; WholeFrame
 // set when its size or format differs from the last send's. Null when the
 // renderer has taken over, or the surface cannot be locked now.
-static SDL_Surface* LockedSurface() {
+static SDL_Surface* LockSurfaceOrTakeRenderer() {
     SDL_Surface* s = SDL_GetWindowSurface(Window);
     PixelLayout layout;
     if (!s || !LayoutOf(s->format, &layout)) {
         TakeRenderer();
         return nullptr;
     }
-    if (!Scaler.Prepared(s->w, s->h, layout)) WholeFrame = true;
+    if (!Scaler.LastSurfaceMatches(s->w, s->h, layout)) WholeFrame = true;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
         WholeFrame = true;
         return nullptr;
     }
-    if (!Scaler.Prepare({s->pixels, s->w, s->h, s->pitch, layout})) {
+    if (!Scaler.TakeSurface({s->pixels, s->w, s->h, s->pitch, layout})) {
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         TakeRenderer();
         return nullptr;
@@ -232,13 +232,13 @@ static bool SendWhole(SDL_Surface* s) {
 // make are sent; else all of Shown is written and sent.
 static void ShowOnSurface() {
     Box bands[MaxBands];
-    SDL_Surface* s = LockedSurface();
+    SDL_Surface* s = LockSurfaceOrTakeRenderer();
     if (!s || WholeFrame) {
-        TakeChangedRows(Shown, Back, bands, MaxBands);
+        CopyChangedSpans(Shown, Back, bands, MaxBands);
         if (s) WholeFrame = !SendWhole(s);
         return;
     }
-    const int count = TakeChangedRows(Shown, Back, bands, MaxBands, &Scaler);
+    const int count = CopyChangedSpans(Shown, Back, bands, MaxBands, &Scaler);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     SDL_Rect rects[MaxBands];
     int sent = 0;
@@ -270,7 +270,7 @@ void ShowBackBuffer() {
 // WholeFrame.
 static void Redraw() {
     if (SurfacePath) {
-        if (SDL_Surface* s = LockedSurface()) WholeFrame = !SendWhole(s);
+        if (SDL_Surface* s = LockSurfaceOrTakeRenderer()) WholeFrame = !SendWhole(s);
     }
     if (!SurfacePath && Texture) RenderTexture();
 }

@@ -45,7 +45,7 @@ std::string Describe(const std::vector<Box>& bands) {
 // longer than the frame's) gets exactly each changed row's span, from its
 // first changed pixel to its last, nothing else. An even row changes at
 // columns 0 and 5, an odd one at 600 and 639.
-TEST(TakeChangedRows, EveryChangedSpanIsInABandAndCopiedNearbyOnesAreJoined) {
+TEST(CopyChangedSpans, EveryChangedSpanIsInABandAndCopiedNearbyOnesAreJoined) {
     struct Case {
         const char* name;
         std::vector<int> rows;   // rows that change
@@ -91,9 +91,9 @@ TEST(TakeChangedRows, EveryChangedSpanIsInABandAndCopiedNearbyOnesAreJoined) {
         constexpr uint32_t Untouched = 0xDEADBEEF;
         std::vector<uint32_t> surface(static_cast<size_t>(Pitch / 4 * H), Untouched);
         SurfaceScaler scaler;
-        ASSERT_TRUE(scaler.Prepare({surface.data(), W, H, Pitch, Xrgb8888}));
+        ASSERT_TRUE(scaler.TakeSurface({surface.data(), W, H, Pitch, Xrgb8888}));
         Box got[16];
-        const int count = plat::TakeChangedRows(shown.data(), now.data(), got, 16, &scaler);
+        const int count = plat::CopyChangedSpans(shown.data(), now.data(), got, 16, &scaler);
         ASSERT_GE(count, 0);
         ASSERT_LE(count, 16);
         EXPECT_EQ(Describe(std::vector<Box>(got, got + count)), Describe(c.bands));
@@ -141,7 +141,7 @@ TEST(SurfaceScaler, EveryPixelIsItsSourcePixelOrBlack) {
         const int stride = c.w + Padding;
         std::vector<uint32_t> surface(static_cast<size_t>(stride * c.h), Untouched);
         SurfaceScaler scaler;
-        ASSERT_TRUE(scaler.Prepare({surface.data(), c.w, c.h, stride * 4, Xrgb8888}));
+        ASSERT_TRUE(scaler.TakeSurface({surface.data(), c.w, c.h, stride * 4, Xrgb8888}));
         scaler.WriteWhole(picture.data());
         const Box p = c.picture;
         int wrongBars = 0, wrongPicture = 0, wrongPadding = 0;
@@ -175,7 +175,7 @@ int SourceOf(int at, int length, int of) { return static_cast<int>(std::floor((a
 // surface pixels. Surfaces at 1x, 2.25x and 4.5x (the picture in 1920x1080
 // and 3840x2160), at scales with no whole number and smaller than the
 // picture; whole rows and spans at either edge and inside.
-TEST(TakeChangedRows, ChangedSpansLandInExactlyTheirSurfacePixels) {
+TEST(CopyChangedSpans, ChangedSpansLandInExactlyTheirSurfacePixels) {
     struct Size {
         int w, h;
     };
@@ -204,10 +204,10 @@ TEST(TakeChangedRows, ChangedSpansLandInExactlyTheirSurfacePixels) {
             const int stride = size.w + Padding;
             std::vector<uint32_t> surface(static_cast<size_t>(stride) * static_cast<size_t>(size.h), Poison);
             SurfaceScaler scaler;
-            ASSERT_TRUE(scaler.Prepare({surface.data(), size.w, size.h, stride * 4, Xrgb8888}));
+            ASSERT_TRUE(scaler.TakeSurface({surface.data(), size.w, size.h, stride * 4, Xrgb8888}));
             std::vector<uint32_t> shown = before;
             Box bands[16];
-            const int count = plat::TakeChangedRows(shown.data(), now.data(), bands, 16, &scaler);
+            const int count = plat::CopyChangedSpans(shown.data(), now.data(), bands, 16, &scaler);
             const Box p = plat::Letterbox(size.w, size.h);
             int wrongPixels = 0, poisoned = 0, written = 0;
             std::vector<std::pair<int, int>> pixelsWritten;
@@ -317,13 +317,13 @@ TEST(SurfaceScaler, EveryLayoutGetsEachColourPacked) {
             return v;
         };
         SurfaceScaler scaler;
-        ASSERT_TRUE(scaler.Prepare({surface.data(), SW, SH, pitch, c.layout}));
+        ASSERT_TRUE(scaler.TakeSurface({surface.data(), SW, SH, pitch, c.layout}));
         scaler.WriteWhole(picture.data());
         std::vector<uint32_t> shown = picture, now = picture;
         for (int y : rows)
             std::copy(changed.begin() + y * W, changed.begin() + (y + 1) * W, now.begin() + y * W);
         Box bands[16];
-        plat::TakeChangedRows(shown.data(), now.data(), bands, 16, &scaler);
+        plat::CopyChangedSpans(shown.data(), now.data(), bands, 16, &scaler);
         int wrong = 0, wrongPadding = 0;
         for (int y = 0; y < SH; ++y) {
             const int sy = SourceOf(y - p.y, p.h, H);
@@ -365,10 +365,10 @@ TEST(SurfaceScaler, LayoutsItCannotWriteAreRefused) {
     uint32_t pixel = 0;
     for (const Case& c : cases) {
         SurfaceScaler scaler;
-        EXPECT_FALSE(scaler.Prepare({&pixel, c.w, c.h, 4 * 640, c.layout})) << c.name;
+        EXPECT_FALSE(scaler.TakeSurface({&pixel, c.w, c.h, 4 * 640, c.layout})) << c.name;
     }
     SurfaceScaler scaler;
-    EXPECT_TRUE(scaler.Prepare({&pixel, 640, 480, 4 * 640, Xrgb8888})) << "the one it writes most";
+    EXPECT_TRUE(scaler.TakeSurface({&pixel, 640, 480, 4 * 640, Xrgb8888})) << "the one it writes most";
 }
 
 }  // namespace
