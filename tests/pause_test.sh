@@ -34,10 +34,7 @@ tap() { x_hold "$1" 0.1; }
 # From the menu into a round: the menu fades out, the field fades in, the
 # ready text blinks, then play.
 start_round() {
-    wait_pixel "$back_pixel" 10
-    sleep 0.5
-    x_hold z 0.3
-    wait_pixel "$back_pixel" 10 "!"
+    into_round "$back_pixel"
     sleep 3
 }
 

@@ -136,40 +136,16 @@ for row in "img/howtoplay1.bmp 1000" "img/mapchip.bmp 0"; do
     check_no_temp_files "$E" "$label"
 done
 
-# The colour at (630, 300) of a picture, "window" for the game's window
-# (the field's right border during a round, the menu's background on the
-# menu), as #RRGGBB.
-pixel_of() {  # BMP file or "window"
-    if [ "$1" = window ]; then
-        import -window "$WIN" -crop 1x1+630+300 -depth 8 txt:- 2>/dev/null
-    else
-        convert "bmp:$1" -crop 1x1+630+300 -depth 8 txt:- 2>/dev/null
-    fi | tail -n1 | grep -o '#[0-9A-F]\{6\}'
-}
-# Waits up to 10 s, while the game runs, until the window shows the colour
-# (with !: no longer shows it) at (630, 300).
-window_shows() {  # colour [!]
-    local p
-    for _ in $(seq 50); do
-        game_alive || return 1
-        p=$(pixel_of window)
-        if [ "${2:-}" = "!" ]; then [ -n "$p" ] && [ "$p" != "$1" ] && return 0; else [ "$p" = "$1" ] && return 0; fi
-        sleep 0.2
-    done
-    return 1
-}
-# Through the logo and the menu into a round (Z, the menu, Z): returns once
-# the field has faded in.
-into_round() {  # label
+# Through the logo and the menu into a round, in the window WIN: returns
+# once the field has faded in. Pixels are read of that window from then on.
+into_round_of_window() {
+    PIXEL_WINDOW=$WIN
     xdotool windowfocus "$WIN" 2>/dev/null
     x_hold z 1.0
-    window_shows "$BACK" || give_up "$1: the menu did not show"
-    sleep 0.5
-    x_hold z 0.3
-    window_shows "$BACK" ! || give_up "$1: the round did not start"
+    into_round "$BACK"
     sleep 1.5
 }
-BACK=$(pixel_of "$RUN_DIR/img/menu_back.bmp") || give_up "cannot read img/menu_back.bmp"
+BACK=$(menu_back_pixel "$RUN_DIR/img") || give_up "cannot read img/menu_back.bmp"
 
 # 6. As a player without root's rights (user 65534 when run as root), under
 # umask 022: a leftover tmp_bg.ptg of mode 0000 and a tmp_ws.ptg linked to
@@ -199,10 +175,10 @@ for name in tmp_bg.ptg tmp_ws.ptg; do
 done
 [ "$(stat -c %a "$WORK/elsewhere")" = 777 ] && [ "$(cat "$WORK/elsewhere")" = 'not a picture of the game' ] ||
     fail "player: the linked file changed"
-field=$(pixel_of "$F/tmp_bg.ptg")
+field=$(picture_pixel "$F/tmp_bg.ptg")
 [ -n "$field" ] || fail "player: tmp_bg.ptg is no picture"
-into_round player
-window_shows "$field" || fail "player: the field's border is $(pixel_of window), the picture's $field"
+into_round_of_window
+wait_pixel "$field" 10   # the field's border, drawn from the picture
 esc_ends_it "player"
 check_no_temp_files "$F" "player"
 
@@ -217,9 +193,9 @@ SWAP=(LD_PRELOAD="$BUILD_DIR/libswap_at_open.so" TF_SWAP_NAME=tmp_bg.ptg TF_SWAP
 (cd "$G" && exec env "${SWAP[@]}" ./treatfever >"$G.out" 2>"$G.err") &
 GAME_PID=$!
 started "swapped at the open" "$G"
-into_round "swapped at the open"
+into_round_of_window
 [ ! -e "$G/other.bmp" ] || fail "swapped at the open: the other picture was not swapped in"
-border=$(pixel_of window)
+border=$(screen_pixel 630 300)
 [ "$border" = "#000000" ] || fail "swapped at the open: the field's border shows $border, expected black"
 esc_ends_it "swapped at the open"
 check_no_temp_files "$G" "swapped at the open"

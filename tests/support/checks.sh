@@ -13,13 +13,19 @@
 #                             ($WORK/*.out and *.err) and ends
 #   checks_end <what passed>  the summary; exit status 1 after any failure
 #   game_alive                whether GAME_PID still runs
-#   screen_pixel <x> <y>      the screen's colour there, as #RRGGBB
-#   menu_back_pixel <img dir> the menu background's colour at (630, 300),
-#                             from menu_back.bmp; fails when unreadable
+#   screen_pixel <x> <y>      the screen's colour there, as #RRGGBB; of the
+#                             window PIXEL_WINDOW where that is set (an X
+#                             window id), else of the whole screen
+#   picture_pixel <bmp file>  a picture's colour at (630, 300); fails when
+#                             unreadable
+#   menu_back_pixel <img dir> the same of menu_back.bmp: the menu's background
 #   wait_pixel <colour> <s> [!]
 #                             waits up to <s> seconds, while the game runs,
 #                             until the screen at (630, 300) shows (with !:
 #                             no longer shows) <colour>; gives up otherwise
+#   into_round <menu colour>  from the menu into a round: waits for the menu
+#                             (its background at (630, 300)), holds Z, and
+#                             returns once the menu has faded out
 #   screen <regex> <seconds> [frame.bmp]
 #                             waits up to <s> seconds, while the game runs,
 #                             until what tests/tools/screen_check says of the
@@ -74,15 +80,16 @@ checks_begin() {
 game_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 screen_pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'
+    import -window "${PIXEL_WINDOW:-root}" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 |
+        grep -o '#[0-9A-F]\{6\}'
 }
 
 # (630, 300) shows the menu's background on the menu and the results screen,
 # and the play field's right border during a round.
-menu_back_pixel() {
-    convert "$1/menu_back.bmp" -crop 1x1+630+300 -depth 8 txt:- 2>/dev/null | tail -n1 |
-        grep -o '#[0-9A-F]\{6\}'
+picture_pixel() {
+    convert "bmp:$1" -crop 1x1+630+300 -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-F]\{6\}'
 }
+menu_back_pixel() { picture_pixel "$1/menu_back.bmp"; }
 
 wait_pixel() {
     local want=$1 limit=$2 negate=${3:-} p
@@ -94,6 +101,12 @@ wait_pixel() {
         sleep 0.2
     done
     give_up "timed out waiting for pixel $negate$want at (630, 300)"
+}
+into_round() {
+    wait_pixel "$1" 10
+    sleep 0.5
+    x_hold z 0.3
+    wait_pixel "$1" 10 "!"
 }
 
 SAID=

@@ -68,7 +68,7 @@ xvfb_start() {
 # xvfb_stop: stops every server xvfb_start started and removes its folder.
 xvfb_stop() {
     local s pid dir
-    for s in "${XVFB_SERVERS[@]}" "$XVFB_PID $XVFB_DIR"; do
+    for s in "${XVFB_SERVERS[@]}"; do
         pid=${s%% *} dir=${s#* }
         if [ -n "$pid" ]; then
             kill "$pid" 2>/dev/null || true
