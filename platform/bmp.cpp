@@ -92,8 +92,7 @@ bool BmpFile::Open(const char* path, const FileId* only) {
     if (fd_ < 0) return false;
     struct stat st{};
     const bool ok = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 26 &&
-                    (!only || (static_cast<uint64_t>(st.st_dev) == only->device &&
-                               static_cast<uint64_t>(st.st_ino) == only->inode)) &&
+                    (!only || FileIdOf(st) == *only) &&
                     Check(static_cast<size_t>(st.st_size));
     if (!ok) Close();
     return ok;

@@ -235,7 +235,7 @@ Renamed WriteAndRename(const char* path, const char* bytes, size_t size, bool fl
     if (!WriteAllAt(fd, bytes, size, 0, &count) || (flush && fsync(fd) != 0) || fstat(fd, &st) != 0 ||
         rename(temp.c_str(), path) != 0)
         return fail(Renamed::Failed);
-    if (written) *written = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (written) *written = FileIdOf(st);
     // The file is in place: what close says changes nothing of that (a
     // flushed file is on the disk already; a picture is read back at once).
     close(fd);
@@ -307,6 +307,10 @@ int ReplaceFileContents(const char* path, const char* bytes, size_t size) {
     }
 }
 
+FileId FileIdOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId* written) {
     // Always a new file's mode: a leftover's (or a symlink target's) would
     // make the picture unreadable or writable by others before it is read.
@@ -318,7 +322,5 @@ int ReplaceScratchFile(const char* path, const void* bytes, size_t size, FileId*
 void RemoveFileIfNamed(const char* path, const FileId& id) {
     // A symlink at path is not followed.
     struct stat st {};
-    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.device &&
-        static_cast<uint64_t>(st.st_ino) == id.inode)
-        unlink(path);
+    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && FileIdOf(st) == id) unlink(path);
 }

@@ -62,6 +62,11 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
+struct stat;
+// The identity of the file a stat, lstat or fstat described: platform code
+// compares a file with one it wrote through this.
+FileId FileIdOf(const struct stat& st);
+
 // Called by SaveScreenToFile: the same new file renamed over path, without
 // the flushes (the start-up reads its pictures back at once) and without
 // the in-place rewrite, and always in the mode a plain create gives (the
